@@ -1,0 +1,301 @@
+#include "platform/gfx/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/gfx/FontFace.h"
+
+namespace plat {
+
+namespace detail {
+
+uint32_t NextCodePoint(std::string_view text, size_t& pos) {
+    uint8_t b0 = uint8_t(text[pos]);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : 0;
+    if (extra > 0 && pos + size_t(extra) < text.size()) {
+        uint32_t cp = b0 & (0x3F >> extra);
+        bool valid = true;
+        for (int i = 1; valid && i <= extra; ++i) {
+            uint8_t b = uint8_t(text[pos + size_t(i)]);
+            valid = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static const uint32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
+        if (valid && cp >= minimum[extra] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+            pos += size_t(extra) + 1;
+            return cp;
+        }
+    }
+    ++pos;
+    return b0;  // Latin-1
+}
+
+namespace {
+
+std::mutex& FreeTypeMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Never freed: faces live for the process, and tear-down order against
+// other static objects is not worth the risk.
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        FT_Init_FreeType(&lib);
+        return lib;
+    }();
+    return library;
+}
+
+struct FaceKey {
+    std::string path;
+    int index;
+    int pixelSize;
+    bool operator<(const FaceKey& o) const {
+        return std::tie(path, index, pixelSize) < std::tie(o.path, o.index, o.pixelSize);
+    }
+};
+
+struct MatchKey {
+    std::string family;
+    int weight;
+    bool italic;
+    bool operator<(const MatchKey& o) const {
+        return std::tie(family, weight, italic) < std::tie(o.family, o.weight, o.italic);
+    }
+};
+
+struct MatchResult {
+    std::string path;
+    int index = 0;
+};
+
+std::map<FaceKey, std::shared_ptr<FontFace>>& Faces() {
+    static auto* faces = new std::map<FaceKey, std::shared_ptr<FontFace>>;
+    return *faces;
+}
+
+std::map<MatchKey, MatchResult>& Matches() {
+    static auto* matches = new std::map<MatchKey, MatchResult>;
+    return *matches;
+}
+
+std::string Family(const char* face) {
+    std::string name(face, strnlen(face, LF_FACESIZE));
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower.empty() || lower == "system" || lower == "ms sans serif" || lower == "ms shell dlg" ||
+        lower == "ms shell dlg 2") {
+        return "DejaVu Sans";
+    }
+    if (lower == "arial") return "Liberation Sans";
+    if (lower == "times new roman") return "Liberation Serif";
+    if (lower == "courier new") return "Liberation Mono";
+    return name;
+}
+
+// Caller holds the FreeType mutex.
+MatchResult Match(const std::string& family, int weight, bool italic) {
+    MatchKey key{family, weight, italic};
+    auto found = Matches().find(key);
+    if (found != Matches().end()) return found->second;
+
+    MatchResult result;
+    FcInit();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult fcResult = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &fcResult);
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            result.path = reinterpret_cast<const char*>(file);
+        }
+        FcPatternGetInteger(match, FC_INDEX, 0, &result.index);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    Matches()[key] = result;
+    return result;
+}
+
+int Scale(long units, int pixelSize, int unitsPerEm) {
+    return int(std::lround(double(units) * pixelSize / unitsPerEm));
+}
+
+// Caller holds the FreeType mutex.
+std::shared_ptr<FontFace> OpenFace(const MatchResult& match, const LOGFONT& lf) {
+    FT_Face ft = nullptr;
+    if (match.path.empty() || FT_New_Face(Library(), match.path.c_str(), match.index, &ft) != 0) {
+        return nullptr;
+    }
+    int upem = ft->units_per_EM ? ft->units_per_EM : 2048;
+    long cellAscent = ft->ascender;
+    long cellDescent = -ft->descender;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        cellAscent = os2->usWinAscent;
+        cellDescent = os2->usWinDescent;
+    }
+    // Positive heights ask for the cell, negative ones for the em square,
+    // as Windows' font mapper does.
+    int height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+    int pixelSize = height < 0 ? -height
+                               : std::max(1, int(std::lround(double(height) * upem /
+                                                             double(cellAscent + cellDescent))));
+    pixelSize = std::clamp(pixelSize, 1, 2000);
+
+    FaceKey key{match.path, match.index, pixelSize};
+    auto existing = Faces().find(key);
+    if (existing != Faces().end()) {
+        FT_Done_Face(ft);
+        return existing->second;
+    }
+    FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize));
+    auto face = std::make_shared<FontFace>();
+    face->path = match.path;
+    face->index = match.index;
+    face->pixelSize = pixelSize;
+    face->ftFace = ft;
+    TEXTMETRIC& tm = face->metrics;
+    tm.tmAscent = Scale(cellAscent, pixelSize, upem);
+    tm.tmDescent = Scale(cellDescent, pixelSize, upem);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, int(tm.tmHeight) - pixelSize);
+    long lineGap = ft->height - (ft->ascender - ft->descender);
+    tm.tmExternalLeading = std::max(0, Scale(lineGap, pixelSize, upem));
+    tm.tmAveCharWidth = os2 && os2->version != 0xFFFF ? Scale(os2->xAvgCharWidth, pixelSize, upem)
+                                                      : pixelSize / 2;
+    tm.tmMaxCharWidth = Scale(ft->max_advance_width, pixelSize, upem);
+    tm.tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    face->underlinePosition = std::max(1, Scale(-ft->underline_position, pixelSize, upem));
+    face->underlineThickness = std::max(1, Scale(ft->underline_thickness, pixelSize, upem));
+    Faces()[key] = face;
+    return face;
+}
+
+std::shared_ptr<FontFace> Resolve(const LOGFONT& lf) {
+    std::lock_guard<std::mutex> guard(FreeTypeMutex());
+    std::string family = Family(lf.lfFaceName);
+    std::shared_ptr<FontFace> face = OpenFace(Match(family, lf.lfWeight, lf.lfItalic != 0), lf);
+    if (!face && family != "DejaVu Sans") face = OpenFace(Match("DejaVu Sans", lf.lfWeight, false), lf);
+    return face;
+}
+
+}  // namespace
+
+const Glyph& FontFace::GetGlyph(uint32_t codePoint) {
+    if (codePoint < 128) {
+        if (const Glyph* cached = ascii[codePoint].load(std::memory_order_acquire)) return *cached;
+    }
+    std::lock_guard<std::mutex> faceGuard(mutex);
+    auto found = glyphs.find(codePoint);
+    if (found != glyphs.end()) return found->second;
+
+    Glyph glyph;
+    {
+        std::lock_guard<std::mutex> ftGuard(FreeTypeMutex());
+        auto ft = static_cast<FT_Face>(ftFace);
+        FT_UInt index = FT_Get_Char_Index(ft, codePoint);
+        if (index == 0 && codePoint != ' ') index = FT_Get_Char_Index(ft, '?');
+        if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT) == 0 &&
+            FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            FT_GlyphSlot slot = ft->glyph;
+            const FT_Bitmap& bm = slot->bitmap;
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            glyph.width = int(bm.width);
+            glyph.rows = int(bm.rows);
+            glyph.advance = int((slot->advance.x + 32) >> 6);
+            glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
+            for (int y = 0; y < glyph.rows; ++y) {
+                const uint8_t* src = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                    for (int x = 0; x < glyph.width; ++x) {
+                        glyph.coverage[size_t(y * glyph.width + x)] =
+                            (src[x / 8] & (0x80 >> (x & 7))) ? 255 : 0;
+                    }
+                } else {
+                    std::memcpy(&glyph.coverage[size_t(y * glyph.width)], src, size_t(glyph.width));
+                }
+            }
+        }
+    }
+    Glyph& stored = glyphs.emplace(codePoint, std::move(glyph)).first->second;
+    if (codePoint < 128) ascii[codePoint].store(&stored, std::memory_order_release);
+    return stored;
+}
+
+}  // namespace detail
+
+Font::Font() {
+    m_logFont.lfHeight = 16;
+    m_logFont.lfWeight = FW_NORMAL;
+    std::strcpy(m_logFont.lfFaceName, "System");
+    m_face = detail::Resolve(m_logFont);
+}
+
+Font::Font(const LOGFONT& logFont) : m_logFont(logFont) {
+    m_logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    m_face = detail::Resolve(m_logFont);
+}
+
+Font::Font(std::string_view face, int height, int weight, bool italic) {
+    m_logFont.lfHeight = height;
+    m_logFont.lfWeight = weight;
+    m_logFont.lfItalic = italic ? 1 : 0;
+    size_t n = std::min(face.size(), size_t(LF_FACESIZE - 1));
+    std::memcpy(m_logFont.lfFaceName, face.data(), n);
+    m_face = detail::Resolve(m_logFont);
+}
+
+Font Font::FromPoints(std::string_view face, int points, int weight, bool italic) {
+    int height = -int(std::lround(points * double(SCREEN_DPI) / 72.0));
+    return Font(face, height, weight, italic);
+}
+
+const TEXTMETRIC& Font::Metrics() const {
+    static const TEXTMETRIC none;
+    return m_face ? m_face->metrics : none;
+}
+
+SIZE Font::TextExtent(std::string_view text) const {
+    SIZE size;
+    if (!m_face) return size;
+    size.cy = m_face->metrics.tmHeight;
+    size_t pos = 0;
+    while (pos < text.size()) size.cx += m_face->GetGlyph(detail::NextCodePoint(text, pos)).advance;
+    return size;
+}
+
+const char* Font::FilePath() const { return m_face ? m_face->path.c_str() : ""; }
+
+LOGFONT GetIconTitleLogFont() {
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    return lf;
+}
+
+}  // namespace plat
