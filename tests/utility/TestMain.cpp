@@ -1,0 +1,39 @@
+// The library records its start directory when it is loaded, and the unit
+// data files live there. Each test process therefore re-executes itself from a
+// fresh private directory, so parallel test processes never share files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "TestHome.h"
+
+namespace {
+std::string g_home;
+}
+
+const std::string& TestHome() { return g_home; }
+
+int main(int argc, char** argv) {
+    const char* home = std::getenv(TEST_HOME_VARIABLE);
+    if (home == nullptr) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0 ||
+            setenv(TEST_HOME_VARIABLE, pattern.c_str(), 1) != 0) {
+            std::perror("kelvara test home");
+            return 1;
+        }
+        execv("/proc/self/exe", argv);
+        std::perror("re-executing the test");
+        return 1;
+    }
+    g_home = home;
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(g_home, ignored);
+    return result;
+}
