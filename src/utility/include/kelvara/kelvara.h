@@ -3,3 +3,8 @@
 
 #include <kelvara/Crc.h>
 #include <kelvara/KelvaraLib.h>
+#include <kelvara/AbstractObject.h>
+#include <kelvara/LineObject.h>
+#include <kelvara/CircleObject.h>
+#include <kelvara/AngleObject.h>
+#include <kelvara/UnitManager.h>
