@@ -23,11 +23,13 @@ using HWND = uintptr_t;
 struct POINT {
     int32_t x = 0;
     int32_t y = 0;
+    bool operator==(const POINT&) const = default;
 };
 
 struct SIZE {
     int32_t cx = 0;
     int32_t cy = 0;
+    bool operator==(const SIZE&) const = default;
 };
 
 // Right and bottom edges are exclusive, as in GDI.
@@ -40,6 +42,7 @@ struct RECT {
     int32_t Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool operator==(const RECT&) const = default;
 };
 
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
