@@ -8,3 +8,4 @@
 #include <kelvara/CircleObject.h>
 #include <kelvara/AngleObject.h>
 #include <kelvara/UnitManager.h>
+#include <kelvara/SupportManager.h>
