@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/gfx/Dc.h"
@@ -111,13 +112,26 @@ void CopyRow(Dc::Target& t, int y, int a, int b, const SourceView& src, const ui
     if (t.Bpp() == 32) {
         auto* d32 = reinterpret_cast<uint32_t*>(d) + a;
         if (src.bpp == 32 && rop == SRCCOPY) {
+            // The fourth byte is unused by every reader, so it is copied as it is.
             std::memmove(d32, s + size_t(sx) * 4, size_t(n) * 4);
-            for (int i = 0; i < n; ++i) d32[i] &= 0x00FFFFFF;
             return;
         }
         if (src.bpp == 24 && rop == SRCCOPY) {
+            // Four pixels from three little-endian words: the camera frame's hot path.
+            static_assert(std::endian::native == std::endian::little);
             const uint8_t* p = s + size_t(sx) * 3;
-            for (int i = 0; i < n; ++i, p += 3) d32[i] = Read24(p);
+            int i = 0;
+            for (; i + 4 <= n; i += 4, p += 12) {
+                uint32_t a, b, c;
+                std::memcpy(&a, p, 4);
+                std::memcpy(&b, p + 4, 4);
+                std::memcpy(&c, p + 8, 4);
+                d32[i] = a & 0x00FFFFFF;
+                d32[i + 1] = ((a >> 24) | (b << 8)) & 0x00FFFFFF;
+                d32[i + 2] = ((b >> 16) | (c << 16)) & 0x00FFFFFF;
+                d32[i + 3] = c >> 8;
+            }
+            for (; i < n; ++i, p += 3) d32[i] = Read24(p);
             return;
         }
         for (int i = 0; i < n; ++i) {
@@ -154,17 +168,27 @@ void Transfer(Dc::Target& t, RECT dest, const SourceView& src, int sx, int sy, i
             x1 = last;
         }
         bool drew = false;
+        int previousRow = -1;  // source row of the destination row above, when copied plainly
         for (int y = y0; y < y1; ++y) {
             int64_t i = y - dest.top;
             int si = int(i * sh / dh);
             if (mirrorY) si = sh - 1 - si;
             int srow = sy + si;
-            if (srow < 0 || srow >= src.height) continue;
-            const uint8_t* s = src.Row(srow);
-            if (!s) continue;
+            const uint8_t* s = srow >= 0 && srow < src.height ? src.Row(srow) : nullptr;
+            if (!s) {
+                previousRow = -1;
+                continue;
+            }
             drew = true;
             if (oneToOne) {
                 CopyRow(t, y, x0, x1, src, s, sx + (x0 - dest.left), rop);
+                continue;
+            }
+            if (srow == previousRow) {
+                // An enlarged row repeats the one above it.
+                int bytes = t.Bpp() / 8;
+                std::memcpy(t.Surface().Row(y) + size_t(x0) * size_t(bytes),
+                            t.Surface().Row(y - 1) + size_t(x0) * size_t(bytes), size_t(x1 - x0) * size_t(bytes));
                 continue;
             }
             int64_t j = x0 - dest.left;
@@ -174,6 +198,23 @@ void Transfer(Dc::Target& t, RECT dest, const SourceView& src, int sx, int sy, i
             int stepInt = sw / dw, stepRem = sw % dw;
             uint8_t* drow = t.Surface().Row(y);
             bool fast = t.Bpp() == 32 && rop == SRCCOPY && (src.bpp == 24 || src.bpp == 32);
+            bool repeatable = rop == SRCCOPY && t.Bpp() >= 8 && sx >= 0 && sx + sw <= src.width;
+            previousRow = repeatable ? srow : -1;
+            if (fast && repeatable && !mirrorX && src.bpp == 24) {
+                // Every column exists: the camera frame's full-screen path.
+                auto* d32 = reinterpret_cast<uint32_t*>(drow);
+                const uint8_t* base = s + size_t(sx) * 3;
+                for (int x = x0; x < x1; ++x) {
+                    d32[x] = Read24(base + size_t(sj) * 3);
+                    sj += stepInt;
+                    rem += stepRem;
+                    if (rem >= dw) {
+                        rem -= dw;
+                        ++sj;
+                    }
+                }
+                continue;
+            }
             for (int x = x0; x < x1; ++x) {
                 int scol = sx + (mirrorX ? sw - 1 - sj : sj);
                 if (scol >= 0 && scol < src.width) {
