@@ -1,0 +1,78 @@
+// Modal message boxes. On X11 a real modal window; on the headless display
+// every box is recorded and answered from a queue the test fills (OK or Yes
+// when the test said nothing).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace plat {
+
+// Buttons.
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_TYPEMASK = 0xF;
+// Icons.
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONASTERISK = 0x40;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_ICONMASK = 0xF0;
+// Default button and modality; accepted, and kept in the record.
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_APPLMODAL = 0x0000;
+constexpr UINT MB_SYSTEMMODAL = 0x1000;
+constexpr UINT MB_TASKMODAL = 0x2000;
+constexpr UINT MB_SETFOREGROUND = 0x10000;
+constexpr UINT MB_TOPMOST = 0x40000;
+
+// Answers.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Shows the box and returns the button chosen. `caption` null gives "Error",
+// `text` null an empty text; lines are separated by '\n'. With an owner the
+// owner's top-level window is disabled while the box is up.
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+namespace test {
+
+struct MessageBoxRecord {
+    HWND owner = 0;
+    std::string caption;
+    std::string text;
+    UINT type = 0;     // as passed
+    UINT icon = 0;     // type & MB_ICONMASK
+    UINT buttons = 0;  // type & MB_TYPEMASK
+    int answer = 0;    // what MessageBox returned
+};
+
+// Every box shown on the headless display since the last clear, oldest first.
+std::vector<MessageBoxRecord> MessageBoxes();
+void ClearMessageBoxes();
+// Answers for the next boxes, in order. An answer the box does not offer
+// (IDYES to an OK box) is not used: the box gets its default instead, so a
+// test cannot make a box return a button it never showed.
+void QueueMessageBoxAnswer(int answer);
+// Drops the answers not used yet.
+void ClearMessageBoxAnswers();
+
+}  // namespace test
+
+}  // namespace plat
