@@ -204,43 +204,100 @@ std::shared_ptr<FontFace> Resolve(const LOGFONT& lf) {
 
 }  // namespace
 
+namespace {
+
+// Renders glyph `index` of a face; the caller holds the FreeType mutex.
+bool RenderGlyph(FT_Face ft, FT_UInt index, Glyph& glyph) {
+    if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return false;
+    }
+    FT_GlyphSlot slot = ft->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = int(bm.width);
+    glyph.rows = int(bm.rows);
+    glyph.advance = int((slot->advance.x + 32) >> 6);
+    glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
+    for (int y = 0; y < glyph.rows; ++y) {
+        const uint8_t* src = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+            for (int x = 0; x < glyph.width; ++x)
+                glyph.coverage[size_t(y * glyph.width + x)] = (src[x / 8] & (0x80 >> (x & 7))) ? 255 : 0;
+        } else {
+            std::memcpy(&glyph.coverage[size_t(y * glyph.width)], src, size_t(glyph.width));
+        }
+    }
+    return true;
+}
+
+// Another installed font that has the character (translated texts may use
+// scripts the chosen face lacks), at the same pixel size; null when none.
+std::shared_ptr<FontFace> FallbackFace(const std::string& ownPath, uint32_t codePoint, int pixelSize) {
+    std::lock_guard<std::mutex> guard(FreeTypeMutex());
+    FcInit();
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* charset = FcCharSetCreate();
+    FcCharSetAddChar(charset, codePoint);
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    MatchResult found;
+    if (match) {
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, codePoint) &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            found.path = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(match, FC_INDEX, 0, &found.index);
+        }
+        FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(charset);
+    FcPatternDestroy(pattern);
+    if (found.path.empty() || found.path == ownPath) return nullptr;
+    LOGFONT lf;
+    lf.lfHeight = -pixelSize;
+    return OpenFace(found, lf);
+}
+
+}  // namespace
+
 const Glyph& FontFace::GetGlyph(uint32_t codePoint) {
     if (codePoint < 128) {
         if (const Glyph* cached = ascii[codePoint].load(std::memory_order_acquire)) return *cached;
     }
-    std::lock_guard<std::mutex> faceGuard(mutex);
-    auto found = glyphs.find(codePoint);
-    if (found != glyphs.end()) return found->second;
-
+    {
+        std::lock_guard<std::mutex> faceGuard(mutex);
+        auto found = glyphs.find(codePoint);
+        if (found != glyphs.end()) return found->second;
+    }
+    // Rendered without this face's lock held, so that two faces falling back
+    // on each other cannot wait on each other.
     Glyph glyph;
+    bool missing = false;
     {
         std::lock_guard<std::mutex> ftGuard(FreeTypeMutex());
         auto ft = static_cast<FT_Face>(ftFace);
         FT_UInt index = FT_Get_Char_Index(ft, codePoint);
-        if (index == 0 && codePoint != ' ') index = FT_Get_Char_Index(ft, '?');
-        if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT) == 0 &&
-            FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-            FT_GlyphSlot slot = ft->glyph;
-            const FT_Bitmap& bm = slot->bitmap;
-            glyph.left = slot->bitmap_left;
-            glyph.top = slot->bitmap_top;
-            glyph.width = int(bm.width);
-            glyph.rows = int(bm.rows);
-            glyph.advance = int((slot->advance.x + 32) >> 6);
-            glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
-            for (int y = 0; y < glyph.rows; ++y) {
-                const uint8_t* src = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-                    for (int x = 0; x < glyph.width; ++x) {
-                        glyph.coverage[size_t(y * glyph.width + x)] =
-                            (src[x / 8] & (0x80 >> (x & 7))) ? 255 : 0;
-                    }
-                } else {
-                    std::memcpy(&glyph.coverage[size_t(y * glyph.width)], src, size_t(glyph.width));
-                }
-            }
+        missing = index == 0 && codePoint >= 0x80;
+        if (!missing) RenderGlyph(ft, index == 0 && codePoint != ' ' ? FT_Get_Char_Index(ft, '?') : index, glyph);
+    }
+    if (missing) {
+        std::shared_ptr<FontFace> other = FallbackFace(path, codePoint, pixelSize);
+        if (other) {
+            glyph = other->GetGlyph(codePoint);
+        } else {
+            std::lock_guard<std::mutex> ftGuard(FreeTypeMutex());
+            auto ft = static_cast<FT_Face>(ftFace);
+            RenderGlyph(ft, FT_Get_Char_Index(ft, '?'), glyph);
         }
     }
+    std::lock_guard<std::mutex> faceGuard(mutex);
     Glyph& stored = glyphs.emplace(codePoint, std::move(glyph)).first->second;
     if (codePoint < 128) ascii[codePoint].store(&stored, std::memory_order_release);
     return stored;

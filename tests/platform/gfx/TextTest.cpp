@@ -64,6 +64,10 @@ TEST(TextTest, ExtentsAddUpAndLatin1BytesDrawLikeTheirUtf8) {
     EXPECT_EQ(font.TextExtent("").cx, 0);
     EXPECT_EQ(font.TextExtent("\xB0").cx, font.TextExtent("\xC2\xB0").cx);  // degree sign
     EXPECT_NE(font.TextExtent("\xB0").cx, font.TextExtent("?").cx);
+    // A character the face lacks comes from another installed font, not as '?'.
+    const char* snowman = "\xE2\x98\x83";
+    EXPECT_EQ(Font("Arial", -52).TextExtent(snowman).cx, Font("System", -52).TextExtent(snowman).cx);
+    EXPECT_NE(Font("Arial", -52).TextExtent(snowman).cx, Font("Arial", -52).TextExtent("?").cx);
     Canvas c(10, 10);
     c.dc.SelectObject(font);
     SIZE viaDc;
