@@ -237,6 +237,19 @@ TEST_F(UnitFile, MissingFileGivesOpenErrorAndDefault) {
     EXPECT_EQ(m.GetCurSelModel(), 1);  // selections keep their values on failure
 }
 
+TEST_F(UnitFile, UnreadableFileGivesReadError) {
+    fs::create_directory(fileII);  // opens, but every read fails
+    CUnitManager m;
+    EXPECT_EQ(m.LoadData(UNITDATA_MEASURE_II), KV_ERR_READ);
+    EXPECT_STREQ(GetUtilErrorMessage(), std::strerror(EISDIR));
+    ExpectBuiltInDefault(m);
+
+    // Success leaves the last failure's text in place.
+    EXPECT_EQ(m.SaveData(UNITDATA_MEASURE_I), KV_OK);
+    EXPECT_EQ(m.LoadData(UNITDATA_MEASURE_I), KV_OK);
+    EXPECT_STREQ(GetUtilErrorMessage(), std::strerror(EISDIR));
+}
+
 // Files that cannot be used: each gives its code and leaves the built-in default.
 TEST_F(UnitFile, DamagedFiles) {
     CUnitManager m;
