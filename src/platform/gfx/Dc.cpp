@@ -131,6 +131,13 @@ int KindOf(const std::vector<RECT>& rects) {
 
 }  // namespace
 
+// The clip depends on the surface's size, which the owner may change under
+// its lock; so clip queries take the lock like drawing does.
+int Dc::ClipKind() const {
+    Target t(*this);
+    return t.Ready() ? KindOf(t.Clip()) : NULLREGION;
+}
+
 int Dc::SelectClipRgn(const Region* region) {
     if (region) {
         m_state.clip = *region;
@@ -140,7 +147,7 @@ int Dc::SelectClipRgn(const Region* region) {
         m_state.hasClip = false;
     }
     InvalidateClip();
-    return KindOf(DeviceClip());
+    return ClipKind();
 }
 
 int Dc::ExtSelectClipRgn(const Region* region, int mode) {
@@ -154,7 +161,7 @@ int Dc::ExtSelectClipRgn(const Region* region, int mode) {
     }
     m_state.clip.Combine(*region, mode);
     InvalidateClip();
-    return KindOf(DeviceClip());
+    return ClipKind();
 }
 
 int Dc::IntersectClipRect(int left, int top, int right, int bottom) {
@@ -168,24 +175,20 @@ int Dc::ExcludeClipRect(int left, int top, int right, int bottom) {
 }
 
 int Dc::GetClipBox(RECT* box) const {
-    const std::vector<RECT>& clip = DeviceClip();
-    Region r;
+    Target t(*this);
     RECT b{};
-    if (!clip.empty()) {
+    if (t.Ready()) {
+        const std::vector<RECT>& clip = t.Clip();
         b = clip.front();
         for (const RECT& c : clip) {
             b.left = std::min(b.left, c.left);
             b.right = std::max(b.right, c.right);
             b.bottom = std::max(b.bottom, c.bottom);
         }
-        POINT o = m_windowDc ? m_origin : POINT{};
-        b.left -= o.x;
-        b.right -= o.x;
-        b.top -= o.y;
-        b.bottom -= o.y;
+        b = RECT{b.left - t.X(0), b.top - t.Y(0), b.right - t.X(0), b.bottom - t.Y(0)};
     }
     if (box) *box = b;
-    return KindOf(clip);
+    return t.Ready() ? KindOf(t.Clip()) : NULLREGION;
 }
 
 bool Dc::GetClipRgn(Region* out) const {
@@ -195,12 +198,8 @@ bool Dc::GetClipRgn(Region* out) const {
 }
 
 bool Dc::PtVisible(int x, int y) const {
-    POINT o = m_windowDc ? m_origin : POINT{};
-    int sx = x + o.x, sy = y + o.y;
-    for (const RECT& r : DeviceClip()) {
-        if (r.Contains(POINT{sx, sy})) return true;
-    }
-    return false;
+    Target t(*this);
+    return t.Ready() && t.Visible(t.X(x), t.Y(y));
 }
 
 // --- lines -------------------------------------------------------------------

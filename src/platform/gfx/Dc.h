@@ -18,8 +18,10 @@
 //   and exclude rectangles, clip box).
 //
 // Pixel rules: right and bottom edges are exclusive; LineTo leaves out its
-// end point; Ellipse stays inside its box; a text cell's top-left is at the
-// given point; the opaque background fills exactly the text cell.
+// end point (wide pens have round ends and cover it); Ellipse stays inside
+// its box, and so do wide outlines of Rectangle and Ellipse; without a pen
+// both fill one pixel less to the right and bottom; a text cell's top-left
+// is at the given point; the opaque background fills exactly the text cell.
 //
 // Coordinates are logical (the DC's own); a window DC adds its origin to
 // reach surface pixels. A DC is used by one thread at a time; with a surface
@@ -183,6 +185,7 @@ private:
     Bitmap* Surface() const { return m_windowDc ? m_surface : m_state.bitmap; }
     void InvalidateClip() { m_clipDirty = true; }
     const std::vector<RECT>& DeviceClip() const;
+    int ClipKind() const;
     void Changed(const RECT& surfaceRect);
 
     State m_state;

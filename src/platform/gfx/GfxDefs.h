@@ -96,8 +96,6 @@ constexpr int OPAQUE = 2;
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
-constexpr int PS_DASH = 1;
-constexpr int PS_DOT = 2;
 constexpr int PS_NULL = 5;
 constexpr int PS_INSIDEFRAME = 6;
 

@@ -223,6 +223,12 @@ TEST(TextTest, DrawTextPrefixesAndLineEnds) {
     EXPECT_EQ(r.right, font.TextExtent("three").cx);
     EXPECT_EQ(c.dc.DrawText("one\ntwo", &r, DT_CALCRECT | DT_SINGLELINE), font.Metrics().tmHeight);
     EXPECT_EQ(c.dc.DrawText("x", nullptr, 0), 0);
+
+    // A word wider than the rectangle is broken between characters.
+    RECT narrow{0, 0, 30, 0};
+    int h = c.dc.DrawText("Supercalifragilistic", &narrow, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_GE(h, 3 * font.Metrics().tmHeight);
+    EXPECT_EQ(narrow.right, 30);
 }
 
 TEST(TextTest, FontsCanBeUsedFromSeveralThreads) {
