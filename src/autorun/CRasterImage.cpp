@@ -1,5 +1,7 @@
 #include "autorun/CRasterImage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -254,7 +256,11 @@ bool CRasterImage::PutRowsRgb(int x, int y, int width, int height, const uint8_t
 bool CRasterImage::LoadBmp(const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return false;
+    // Only regular files: a device named by a script could be endless.
+    struct stat st;
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::vector<uint8_t> data;
+    data.reserve(size_t(st.st_size));
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) data.insert(data.end(), chunk, chunk + n);

@@ -45,10 +45,10 @@ bool CScriptReader::HasKey(const std::string& section, const std::string& key, b
 
 bool CScriptReader::ReadText(const std::string& section, const std::string& key, std::string& out,
                              bool report) const {
-    std::vector<char> buf(SCRIPT_VALUE_BUFFER);
-    plat::DWORD n = plat::os::GetPrivateProfileString(section.c_str(), key.c_str(), kScriptNoEntry, buf.data(),
+    std::unique_ptr<char[]> buf(new char[SCRIPT_VALUE_BUFFER]);
+    plat::DWORD n = plat::os::GetPrivateProfileString(section.c_str(), key.c_str(), kScriptNoEntry, buf.get(),
                                                       SCRIPT_VALUE_BUFFER, m_path.c_str());
-    std::string_view value(buf.data(), n);
+    std::string_view value(buf.get(), n);
     if (value == kScriptNoEntry) {
         out.clear();
         if (report) ShowMenuMessage(IDS_ENTRY_NOT_FOUND, key.c_str(), section.c_str(), m_path.c_str());

@@ -118,6 +118,7 @@ TEST(RasterImageLoad, RefusesBadAndHostileFiles) {
     bytes[0] = 'B';
     EXPECT_FALSE(image.LoadBmp(bytes.data(), 53));
     EXPECT_FALSE(image.LoadBmp(std::string(ZX_TEST_DATA_DIR "/no-such.bmp")));
+    EXPECT_FALSE(image.LoadBmp(std::string("/dev/zero"))) << "devices are not read";
 }
 
 TEST(RasterImageLoad, OddPaletteOffsetReadsRowsAfterWholeEntries) {

@@ -1,5 +1,7 @@
 #include "platform/os/ProfileParser.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -76,6 +78,9 @@ int ParseProfileString(std::string_view text, const ProfileHandler& handler) {
 int ParseProfileFile(const std::string& path, const ProfileHandler& handler) {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return PROFILE_OPEN_FAILED;
+    // A device or pipe named as a profile would never end (or never answer).
+    struct stat st;
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return PROFILE_OPEN_FAILED;
     std::string text;
     char chunk[16384];
     size_t n;

@@ -10,7 +10,7 @@ namespace plat::os {
 
 // Return codes of ParseProfileFile / ParseProfileString.
 constexpr int PROFILE_OK = 0;            // every line was seen, or the handler stopped early
-constexpr int PROFILE_OPEN_FAILED = -1;  // the file could not be opened or read
+constexpr int PROFILE_OPEN_FAILED = -1;  // not a regular file, or it could not be opened or read
 
 // What one meaningful line of a profile holds. Blank lines and comment lines
 // (first non-blank character ';') produce no event; neither do entries that

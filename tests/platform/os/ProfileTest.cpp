@@ -145,6 +145,8 @@ TEST(ProfileParser, ReportsEventsAndOpenFailure) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(ParseProfileFile(kMissing, [](const ProfileEvent&) { return true; }), PROFILE_OPEN_FAILED);
     EXPECT_EQ(ParseProfileFile(ZX_TEST_DATA_DIR, [](const ProfileEvent&) { return true; }), PROFILE_OPEN_FAILED);
+    // A device would never end.
+    EXPECT_EQ(ParseProfileFile("/dev/zero", [](const ProfileEvent&) { return true; }), PROFILE_OPEN_FAILED);
 }
 
 TEST(ProfileParser, NulEndsALine) {
