@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/ui/MessageBox.h"
+
 
 namespace {
 
@@ -65,5 +67,9 @@ void ShowMenuMessage(plat::UINT id, ...) {
     std::vsnprintf(text, sizeof text, MenuString(id), args);
 #pragma GCC diagnostic pop
     va_end(args);
-    if (g_sink) g_sink(g_owner, text);
+    if (g_sink) {
+        g_sink(g_owner, text);
+        return;
+    }
+    plat::MessageBox(g_owner, text, kMenuTitle, plat::MB_OK);
 }

@@ -34,6 +34,7 @@ void ShowMenuMessage(plat::UINT id, ...);
 // The window that owns the boxes (0 until the menu window exists).
 void SetMenuMessageOwner(plat::HWND owner);
 
-// Where the formatted boxes go.
+// Replaces the message box with another receiver of the formatted texts
+// (null restores the box); for a caller that must not block, like a fuzzer.
 using MenuMessageSink = std::function<void(plat::HWND owner, const char* text)>;
 void SetMenuMessageSink(MenuMessageSink sink);

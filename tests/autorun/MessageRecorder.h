@@ -1,20 +1,28 @@
-// Records the texts of the menu's message boxes during one test.
+// The texts of the menu's message boxes shown during one test, read from the
+// platform's record of boxes; each must carry the menu's title and OK.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "autorun/MenuStrings.h"
+#include "platform/ui/MessageBox.h"
 
 class MessageRecorder {
 public:
-    MessageRecorder() {
-        SetMenuMessageSink([this](plat::HWND, const char* text) { m_texts.emplace_back(text); });
-    }
-    ~MessageRecorder() { SetMenuMessageSink(nullptr); }
-    const std::vector<std::string>& Texts() const { return m_texts; }
-    void Clear() { m_texts.clear(); }
+    MessageRecorder() { plat::test::ClearMessageBoxes(); }
+    ~MessageRecorder() { plat::test::ClearMessageBoxes(); }
 
-private:
-    std::vector<std::string> m_texts;
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const plat::test::MessageBoxRecord& box : plat::test::MessageBoxes()) {
+            EXPECT_EQ(box.caption, "Zudezid Udere Zezoze ZE Zadiv");
+            EXPECT_EQ(box.buttons, plat::MB_OK);
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+    void Clear() { plat::test::ClearMessageBoxes(); }
 };
