@@ -1,0 +1,160 @@
+#include "platform/display/headless/TestDisplay.h"
+
+#include <chrono>
+
+#include "platform/display/DisplaySelect.h"
+#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/gfx/Png.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
+
+namespace plat::test {
+
+void UseHeadlessDisplay(int width, int height) {
+    SetDisplay(CreateHeadlessDisplay(SIZE{width, height}));
+}
+
+int RunUntilIdle() {
+    int total = 0;
+    // A window that keeps posting to itself would never let the loop go
+    // idle; stop after a bound rather than hang the test.
+    for (int round = 0; round < 10000; ++round) {
+        int n = PumpPending();
+        total += n;
+        if (n == 0) break;
+    }
+    return total;
+}
+
+void RunFor(unsigned ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        RunUntilIdle();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        // Wake for the next timer or the end, whichever comes first.
+        uintptr_t id = SetTimer(0, 0x7FFFFFF0u, UINT(left.count()));
+        WaitMessage();
+        KillTimer(0, id);
+    }
+    RunUntilIdle();
+}
+
+void MoveMouse(POINT pt) {
+    input::MouseMove(pt);
+    RunUntilIdle();
+}
+
+void MouseDown(POINT pt, input::Button button) {
+    input::MouseMove(pt);
+    input::MouseButton(pt, button, true);
+    RunUntilIdle();
+}
+
+void MouseUp(POINT pt, input::Button button) {
+    input::MouseMove(pt);
+    input::MouseButton(pt, button, false);
+    RunUntilIdle();
+}
+
+void Click(POINT pt, input::Button button) {
+    MouseDown(pt, button);
+    MouseUp(pt, button);
+}
+
+void Drag(POINT from, POINT to, int steps) {
+    MouseDown(from);
+    if (steps < 1) steps = 1;
+    for (int i = 1; i <= steps; ++i) {
+        MoveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    }
+    MouseUp(to);
+}
+
+POINT ControlCenter(HWND parent, int id) {
+    HWND h = GetDlgItem(parent, id);
+    RECT r;
+    if (!h || !GetWindowRect(h, &r)) return POINT{-1, -1};
+    return POINT{r.left + r.Width() / 2, r.top + r.Height() / 2};
+}
+
+bool ClickControl(HWND parent, int id) {
+    POINT p = ControlCenter(parent, id);
+    if (p.x < 0) return false;
+    MoveMouse(p);
+    Click(p);
+    return true;
+}
+
+void PressKey(UINT vk, UINT modifiers) {
+    input::Key(vk, true, modifiers);
+    RunUntilIdle();
+    input::Key(vk, false, modifiers);
+    RunUntilIdle();
+}
+
+Bitmap ComposeScreen() {
+    SIZE s = CurrentDisplay().ScreenSize();
+    Bitmap screen(s.cx, s.cy);
+    const uint32_t desktop = uint32_t(GetBValue(DESKTOP_COLOR)) | uint32_t(GetGValue(DESKTOP_COLOR)) << 8 |
+                             uint32_t(GetRValue(DESKTOP_COLOR)) << 16;
+    for (int y = 0; y < s.cy; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(screen.Row(y));
+        std::fill(row, row + s.cx, desktop);
+    }
+    auto order = detail::TopLevelsInZOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        TopLevelInfo info;
+        if (!detail::GetTopLevelInfo(*it, &info) || !info.visible) continue;
+        auto surface = detail::SurfaceOf(*it);
+        if (!surface) continue;
+        std::lock_guard<std::mutex> lock(surface->lock);
+        const Bitmap& b = surface->bitmap;
+        for (int y = 0; y < b.Height(); ++y) {
+            int sy = info.rect.top + y;
+            if (sy < 0 || sy >= s.cy) continue;
+            const auto* src = reinterpret_cast<const uint32_t*>(b.Row(y));
+            auto* dst = reinterpret_cast<uint32_t*>(screen.Row(sy));
+            for (int x = 0; x < b.Width(); ++x) {
+                int sx = info.rect.left + x;
+                if (sx < 0 || sx >= s.cx) continue;
+                if (info.hasShape && !info.shape.Contains(x, y)) continue;
+                dst[sx] = src[x];
+            }
+        }
+    }
+    return screen;
+}
+
+COLORREF ScreenPixel(int x, int y) { return ComposeScreen().GetPixel(x, y); }
+
+COLORREF WindowPixel(HWND hwnd, int clientX, int clientY) {
+    RECT c;
+    if (!GetClientRect(hwnd, &c) || !c.Contains(POINT{clientX, clientY})) return CLR_INVALID;
+    POINT p{clientX, clientY};
+    ClientToScreen(hwnd, &p);
+    RECT top;
+    HWND t = GetTopLevel(hwnd);
+    GetWindowRect(t, &top);
+    auto surface = detail::SurfaceOf(t);
+    if (!surface) return CLR_INVALID;
+    std::lock_guard<std::mutex> lock(surface->lock);
+    return surface->bitmap.GetPixel(p.x - top.left, p.y - top.top);
+}
+
+bool SaveScreenshot(const char* path) { return SavePng(ComposeScreen(), path); }
+
+bool SaveWindowScreenshot(HWND hwnd, const char* path) {
+    auto surface = detail::SurfaceOf(GetTopLevel(hwnd));
+    if (!surface) return false;
+    std::lock_guard<std::mutex> lock(surface->lock);
+    return SavePng(surface->bitmap, path);
+}
+
+std::vector<std::pair<HWND, RECT>> TakePresented() {
+    auto* d = dynamic_cast<HeadlessDisplay*>(&CurrentDisplay());
+    return d ? d->TakePresented() : std::vector<std::pair<HWND, RECT>>{};
+}
+
+}  // namespace plat::test
