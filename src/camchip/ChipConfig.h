@@ -1,0 +1,31 @@
+// The chip library's configuration file "USB_CAM.INI":
+//
+//   [Transport]
+//   Type=Virtual
+//   [VirtualCamera]
+//   Model=KV-718          FirmwareMajor=1   FirmwareMinor=0   ExtraCode=
+//   CustomSize=1          RawImage=1        RawWidth=1600     RawHeight=1200
+//   PictureWaiting=0      Plugged=1         BusyAnswers=0
+//   FailRequest=0xA3,10   FailCode=5        (request,value[,index] that fails)
+//
+// Section and key names are compared without regard to case; ';' and '#'
+// start comment lines.
+#pragma once
+
+#include <string>
+
+#include "camchip/emulator/VirtualCamera.h"
+
+namespace camchip {
+
+struct ChipConfig {
+    std::string transport;
+    emu::CameraConfig camera;
+};
+
+// CAMCHIP_OK, or CAMCHIP_ERR_NO_CONFIG for a malformed value.
+int ParseChipConfig(const std::string& text, ChipConfig& config);
+// As above; CAMCHIP_ERR_NO_CONFIG also when the file cannot be read.
+int ReadChipConfig(const char* path, ChipConfig& config);
+
+}  // namespace camchip

@@ -1,0 +1,78 @@
+#include "PictureFiles.h"
+
+#include <cstdio>  // before jpeglib.h, which uses FILE
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <memory>
+
+namespace camchip_test {
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+void OnError(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+
+struct Decoder {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    bool created = false;
+    ~Decoder() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+bool Decode(Decoder& d, const std::vector<uint8_t>& jpeg, Decoded& out) {
+    d.cinfo.err = jpeg_std_error(&d.err.mgr);
+    d.err.mgr.error_exit = OnError;
+    if (setjmp(d.err.jump)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    jpeg_mem_src(&d.cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    d.cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d.cinfo);
+    out.width = int(d.cinfo.output_width);
+    out.height = int(d.cinfo.output_height);
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        JSAMPROW row = out.rgb.data() + size_t(d.cinfo.output_scanline) * out.width * 3;
+        jpeg_read_scanlines(&d.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeJpeg(const std::vector<uint8_t>& jpeg, Decoded& out) {
+    Decoder d;
+    return !jpeg.empty() && Decode(d, jpeg, out);
+}
+
+bool WriteFramePng(const uint8_t* frame, int width, int height, const std::string& path) {
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = frame + size_t(height - 1 - y) * width * 3;
+        for (int x = 0; x < width; ++x) {
+            uint8_t* d = &rgb[(size_t(y) * width + x) * 3];
+            d[0] = src[x * 3 + 2];
+            d[1] = src[x * 3 + 1];
+            d[2] = src[x * 3];
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+}  // namespace camchip_test
