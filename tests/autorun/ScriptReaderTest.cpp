@@ -180,6 +180,14 @@ TEST_F(ScriptReaderTest, MissingScriptAndFileExists) {
     EXPECT_FALSE(CScriptReader::FileExists(m_dir.File("none.ini"), true));
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_EQ(m_boxes.Texts()[0], "The specified file was not found, named \r\n" + m_dir.File("none.ini") + " .");
+
+    // Texts are cut to the 1024-character buffer, not written past it.
+    m_boxes.Clear();
+    std::string longPath = "/" + std::string(3000, 'p');
+    EXPECT_FALSE(CScriptReader::FileExists(longPath, true));
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Texts()[0].size(), 1023u);
+    EXPECT_EQ(m_boxes.Texts()[0].substr(0, 42), "The specified file was not found, named \r\n");
 }
 
 }  // namespace
