@@ -1,0 +1,10 @@
+#include "device/CameraConnection.h"
+
+namespace device {
+
+std::atomic<bool>& CameraConnectedFlag() {
+    static std::atomic<bool> connected{false};
+    return connected;
+}
+
+}  // namespace device

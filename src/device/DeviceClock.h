@@ -1,0 +1,16 @@
+// The pauses the camera channel makes between requests. Tests give the
+// channel a clock that records them instead of sleeping.
+#pragma once
+
+namespace device {
+
+class IDeviceClock {
+public:
+    virtual ~IDeviceClock() = default;
+    virtual void Pause(unsigned milliseconds) = 0;
+};
+
+// Sleeps for real.
+IDeviceClock& SystemDeviceClock();
+
+}  // namespace device
