@@ -80,6 +80,10 @@ public:
     virtual bool GrabHotKey(UINT /*modifiers*/, UINT /*vk*/) { return true; }
     virtual void UngrabHotKey(UINT /*modifiers*/, UINT /*vk*/) {}
 
+    // The native window showing a top-level window (0: none), for tests and
+    // tools that talk to the native system.
+    virtual uint64_t NativeWindow(HWND /*top*/) { return 0; }
+
     // Windows of other processes (0: none).
     virtual uint64_t FindForeignWindow(const char* /*className*/, const char* /*title*/) { return 0; }
     virtual bool PostForeign(uint64_t, UINT, WPARAM, LPARAM) { return false; }

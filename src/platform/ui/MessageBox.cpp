@@ -3,6 +3,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/ui/Display.h"
+#include "platform/ui/MessageBoxWindow.h"
+
 namespace plat {
 
 namespace {
@@ -57,6 +60,7 @@ int RecordAndAnswer(HWND owner, const char* text, const char* caption, UINT type
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     if (!caption) caption = "Error";
     if (!text) text = "";
+    if (CurrentDisplay().ShowsMessageBoxes()) return detail::RunMessageBoxWindow(owner, text, caption, type);
     return RecordAndAnswer(owner, text, caption, type);
 }
 
