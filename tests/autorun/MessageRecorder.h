@@ -8,7 +8,16 @@
 #include <vector>
 
 #include "autorun/MenuStrings.h"
+#include "platform/display/headless/TestDisplay.h"
 #include "platform/ui/MessageBox.h"
+
+// Boxes are recorded, never shown, even where DISPLAY names an X server.
+class HeadlessEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { plat::test::UseHeadlessDisplay(); }
+};
+inline ::testing::Environment* const kHeadlessEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
 class MessageRecorder {
 public:
