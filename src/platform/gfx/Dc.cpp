@@ -472,6 +472,29 @@ bool Dc::DrawEdge(RECT* rect, UINT edge, UINT flags) {
     return true;
 }
 
+bool Dc::InvertRect(const RECT& rect) {
+    return PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT);
+}
+
+bool Dc::DrawFocusRect(const RECT& rect) {
+    if (rect.IsEmpty()) return true;
+    Target t(*this);
+    if (!t.Ready()) return true;
+    auto invert = [&](int x, int y) {
+        int sx = t.X(x), sy = t.Y(y);
+        if (((x + y) & 1) == 0 && t.Visible(sx, sy)) t.Plot(sx, sy, ~t.Read(sx, sy) & 0x00FFFFFF);
+    };
+    for (int x = rect.left; x < rect.right; ++x) {
+        invert(x, rect.top);
+        if (rect.bottom - 1 > rect.top) invert(x, rect.bottom - 1);
+    }
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+        invert(rect.left, y);
+        if (rect.right - 1 > rect.left) invert(rect.right - 1, y);
+    }
+    return true;
+}
+
 COLORREF Dc::SetPixel(int x, int y, COLORREF color) {
     Target t(*this);
     if (!t.Ready()) return CLR_INVALID;

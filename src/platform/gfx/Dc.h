@@ -8,10 +8,10 @@
 //   (solid, hollow), fonts, text colour, background colour and mode, text
 //   alignment, SaveDC/RestoreDC (and DcStateSaver);
 // - MoveTo/LineTo, Polyline, Rectangle, Ellipse, FillRect, FillSolidRect,
-//   FrameRect, DrawEdge, SetPixel/GetPixel;
+//   FrameRect, DrawEdge, DrawFocusRect, InvertRect, SetPixel/GetPixel;
 // - TextOut, DrawText (word break, prefix, left/centre/right, vertical
 //   centre/bottom, single line, calc rect, no clip), text extents, metrics;
-// - BitBlt and StretchBlt (SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY,
+// - BitBlt, PatBlt and StretchBlt (SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY,
 //   DSTINVERT, PATCOPY, BLACKNESS, WHITENESS), SetDIBitsToDevice and
 //   StretchDIBits from 1/4/8/24/32-bit DIBs, bottom-up or top-down;
 // - clipping by region (select, combine with AND/OR/XOR/DIFF/COPY, intersect
@@ -128,6 +128,10 @@ public:
     // Windows' 3-D edges in the system colours; with BF_ADJUST the rectangle
     // shrinks by the edge drawn.
     bool DrawEdge(RECT* rect, UINT edge, UINT flags);
+    // The keyboard focus frame: every other pixel of a 1-pixel frame
+    // inverted, so drawing it twice removes it.
+    bool DrawFocusRect(const RECT& rect);
+    bool InvertRect(const RECT& rect);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
 
@@ -146,6 +150,9 @@ public:
     // unknown raster operation.
     bool BitBlt(int x, int y, int width, int height, const Dc* src, int xSrc, int ySrc,
                 DWORD rop);
+    // A raster operation without source: PATCOPY (the brush), DSTINVERT,
+    // BLACKNESS, WHITENESS.
+    bool PatBlt(int x, int y, int width, int height, DWORD rop);
     bool StretchBlt(int x, int y, int width, int height, const Dc* src, int xSrc, int ySrc,
                     int srcWidth, int srcHeight, DWORD rop);
     // Source rectangle in DIB coordinates: for a bottom-up DIB ySrc counts

@@ -308,6 +308,11 @@ bool Dc::BitBlt(int x, int y, int width, int height, const Dc* src, int xSrc, in
     return true;
 }
 
+bool Dc::PatBlt(int x, int y, int width, int height, DWORD rop) {
+    if (UsesSource(rop)) return false;
+    return BitBlt(x, y, width, height, nullptr, 0, 0, rop);
+}
+
 bool Dc::StretchBlt(int x, int y, int width, int height, const Dc* src, int xSrc, int ySrc,
                     int srcWidth, int srcHeight, DWORD rop) {
     if (!KnownRop(rop)) return false;

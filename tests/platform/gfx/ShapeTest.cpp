@@ -209,5 +209,26 @@ TEST(ShapeTest, DrawEdgeUsesTheThreeDColours) {
     EXPECT_EQ(b.Ink(RGB(1, 2, 3)), (RECT{0, 3, 6, 5}));
 }
 
+TEST(ShapeTest, FocusFrameIsDottedAndRemovedByDrawingItAgain) {
+    Canvas c(7, 5, RGB(10, 20, 30));
+    c.dc.FillSolidRect(2, 1, 3, 2, RGB(200, 0, 0));
+    Bitmap before(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) before.SetPixel(x, y, c.At(x, y));
+    RECT r{1, 0, 6, 4};
+    c.dc.DrawFocusRect(r);
+    EXPECT_EQ(c.At(1, 0), before.GetPixel(1, 0));  // every other pixel
+    EXPECT_EQ(c.At(2, 0), ~RGB(10, 20, 30) & 0xFFFFFF);
+    EXPECT_EQ(c.At(1, 1), ~RGB(10, 20, 30) & 0xFFFFFF);
+    EXPECT_EQ(c.At(3, 3), ~RGB(10, 20, 30) & 0xFFFFFF);
+    EXPECT_EQ(c.At(3, 2), before.GetPixel(3, 2));             // inside untouched
+    c.dc.DrawFocusRect(r);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(c.At(x, y), before.GetPixel(x, y)) << x << "," << y;
+    c.dc.InvertRect(RECT{0, 0, 1, 1});
+    EXPECT_EQ(c.At(0, 0), ~RGB(10, 20, 30) & 0xFFFFFF);
+    EXPECT_FALSE(c.dc.PatBlt(0, 0, 1, 1, SRCCOPY));
+}
+
 }  // namespace
 }  // namespace plat
