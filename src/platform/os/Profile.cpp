@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "platform/os/ProfileParser.h"
 
@@ -46,14 +46,15 @@ std::string_view StripQuotes(std::string_view v) {
 }
 
 std::string SectionNameList(const char* fileName) {
-    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;  // lower-case names already listed
     std::string list;
     ParseProfileFile(fileName, [&](const ProfileEvent& ev) {
         if (ev.kind != ProfileEvent::SECTION) return true;
-        for (const std::string& n : names) {
-            if (ProfileNameEquals(n, ev.section)) return true;
+        std::string lower(ev.section);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         }
-        names.emplace_back(ev.section);
+        if (!seen.insert(std::move(lower)).second) return true;
         list.append(ev.section);
         list.push_back('\0');
         return true;
