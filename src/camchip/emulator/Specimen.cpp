@@ -153,11 +153,16 @@ void Specimen::Draw() {
             const size_t i = f.At(x, y);
             const float t = SmoothStep(0.38f, 0.47f, tissueNoise[i]);
             tissue[i] = t;
+            // Collagen fibres: noise stretched along a slowly turning direction,
+            // strongest in the cell-poor stroma.
             const float fibreAngle = 0.6f + 1.8f * warp[i];
-            const float along = x * std::cos(fibreAngle) + y * std::sin(fibreAngle);
-            const float fibre = 0.5f + 0.5f * std::sin(along / 2.6f + 9.0f * warp[i] + 6.0f * density[i]);
+            const float ca = std::cos(fibreAngle);
+            const float sa = std::sin(fibreAngle);
+            const float streak = ValueNoise((x * sa - y * ca) / 2.2f, (x * ca + y * sa) / 34.0f, 61u);
+            const float fibre = streak * streak * streak;
+            const float stroma = 1.0f - SmoothStep(0.35f, 0.65f, density[i]);
             const float grain = ValueNoise(x * 0.7f, y * 0.7f, 51u);
-            f.eosin[i] = t * (0.12f + 0.3f * density[i] + 0.2f * fibre * fibre * grain + 0.1f * grain);
+            f.eosin[i] = t * (0.12f + 0.22f * density[i] + (0.15f + 0.45f * stroma) * fibre + 0.08f * grain);
             f.hema[i] = t * 0.04f;
         }
     }
@@ -172,7 +177,17 @@ void Specimen::Draw() {
             const int ix = std::clamp(int(cx), 0, w - 1);
             const int iy = std::clamp(int(cy), 0, h - 1);
             const float t = tissue[f.At(ix, iy)];
-            if (t < 0.6f || Hash01(gx, gy, 88u) > 0.35f + 0.9f * density[f.At(ix, iy)]) continue;
+            if (t < 0.6f) continue;
+            const float here = density[f.At(ix, iy)];
+            if (Hash01(gx, gy, 88u) > 2.2f * (here - 0.3f)) {
+                // Stroma: a few spindle-shaped fibroblast nuclei along the fibres.
+                if (Hash01(gx, gy, 89u) < 0.45f) {
+                    const float along = 0.6f + 1.8f * warp[f.At(ix, iy)] + PI / 2;
+                    AddEllipse(f, cx, cy, 9.0f + 5.0f * Hash01(gx, gy, 90u), 2.6f + Hash01(gx, gy, 91u), along, 0.85f,
+                               0.0f, 0.1f, 0.9f, 2000u + id % 997u);
+                }
+                continue;
+            }
             const float angle = Hash01(gx, gy, 80u) * PI;
             const float rx = 13.0f + 6.0f * Hash01(gx, gy, 81u);
             const float ry = rx * (0.7f + 0.3f * Hash01(gx, gy, 82u));
