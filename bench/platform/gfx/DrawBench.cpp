@@ -140,4 +140,16 @@ void BM_FrameRateText(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRateText)->Unit(benchmark::kMicrosecond);
 
+// The preview builds its off-screen DC and picks its font afresh each frame.
+void BM_MemoryDcAndFontPerFrame(benchmark::State& state) {
+    Bitmap offscreen(W, H);
+    for (auto _ : state) {
+        Dc memory;
+        memory.SelectObject(&offscreen);
+        Font old = memory.SelectObject(Font("Arial", 14));
+        benchmark::DoNotOptimize(old);
+    }
+}
+BENCHMARK(BM_MemoryDcAndFontPerFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -142,8 +142,18 @@ int Scale(long units, int pixelSize, int unitsPerEm) {
     return int(std::lround(double(units) * pixelSize / unitsPerEm));
 }
 
+// Faces by the request that found them, so that creating a font again (the
+// preview does it every frame) opens no file.
+std::map<FaceKey, std::shared_ptr<FontFace>>& Requests() {
+    static auto* requests = new std::map<FaceKey, std::shared_ptr<FontFace>>;
+    return *requests;
+}
+
 // Caller holds the FreeType mutex.
 std::shared_ptr<FontFace> OpenFace(const MatchResult& match, const LOGFONT& lf) {
+    FaceKey request{match.path, match.index, int(lf.lfHeight)};
+    auto known = Requests().find(request);
+    if (known != Requests().end()) return known->second;
     FT_Face ft = nullptr;
     if (match.path.empty() || FT_New_Face(Library(), match.path.c_str(), match.index, &ft) != 0) {
         return nullptr;
@@ -168,6 +178,7 @@ std::shared_ptr<FontFace> OpenFace(const MatchResult& match, const LOGFONT& lf) 
     auto existing = Faces().find(key);
     if (existing != Faces().end()) {
         FT_Done_Face(ft);
+        Requests()[request] = existing->second;
         return existing->second;
     }
     FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize));
@@ -191,6 +202,7 @@ std::shared_ptr<FontFace> OpenFace(const MatchResult& match, const LOGFONT& lf) 
     face->underlinePosition = std::max(1, Scale(-ft->underline_position, pixelSize, upem));
     face->underlineThickness = std::max(1, Scale(ft->underline_thickness, pixelSize, upem));
     Faces()[key] = face;
+    Requests()[request] = face;
     return face;
 }
 
