@@ -53,16 +53,7 @@ struct Window {
     Dc dc{&surface, POINT{0, 0}, Region(0, 0, 885, 595)};
     RECT dirty{};
     Window() {
-        dc.SetChangeHook([this](const RECT& r) {
-            if (dirty.IsEmpty()) {
-                dirty = r;
-            } else {
-                dirty.left = std::min(dirty.left, r.left);
-                dirty.top = std::min(dirty.top, r.top);
-                dirty.right = std::max(dirty.right, r.right);
-                dirty.bottom = std::max(dirty.bottom, r.bottom);
-            }
-        });
+        dc.SetChangeHook([this](const RECT& r) { dirty = UnionRect(dirty, r); });
     }
 };
 

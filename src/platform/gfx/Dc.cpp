@@ -178,13 +178,7 @@ int Dc::GetClipBox(RECT* box) const {
     Target t(*this);
     RECT b{};
     if (t.Ready()) {
-        const std::vector<RECT>& clip = t.Clip();
-        b = clip.front();
-        for (const RECT& c : clip) {
-            b.left = std::min(b.left, c.left);
-            b.right = std::max(b.right, c.right);
-            b.bottom = std::max(b.bottom, c.bottom);
-        }
+        for (const RECT& c : t.Clip()) b = UnionRect(b, c);
         b = RECT{b.left - t.X(0), b.top - t.Y(0), b.right - t.X(0), b.bottom - t.Y(0)};
     }
     if (box) *box = b;

@@ -62,17 +62,7 @@ public:
     int X(int x) const { return x + m_ox; }
     int Y(int y) const { return y + m_oy; }
 
-    void AddDamage(const RECT& r) {
-        if (r.IsEmpty()) return;
-        if (m_damage.IsEmpty()) {
-            m_damage = r;
-        } else {
-            m_damage.left = std::min(m_damage.left, r.left);
-            m_damage.top = std::min(m_damage.top, r.top);
-            m_damage.right = std::max(m_damage.right, r.right);
-            m_damage.bottom = std::max(m_damage.bottom, r.bottom);
-        }
-    }
+    void AddDamage(const RECT& r) { m_damage = UnionRect(m_damage, r); }
 
     // Calls fn(x0, x1) for each clipped piece of the span [x0, x1) on row y
     // (surface coordinates).

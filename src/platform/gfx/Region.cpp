@@ -161,13 +161,8 @@ bool Region::Intersects(const RECT& rect) const {
 }
 
 RECT Region::Box() const {
-    if (m_rects.empty()) return RECT{};
-    RECT box = m_rects.front();
-    for (const RECT& r : m_rects) {
-        box.left = std::min(box.left, r.left);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
-    }
+    RECT box{};
+    for (const RECT& r : m_rects) box = UnionRect(box, r);
     return box;
 }
 

@@ -29,16 +29,11 @@ struct Canvas {
     }
     // Bounding box of the pixels that differ from `background`.
     RECT Ink(COLORREF background) const {
-        RECT box{bitmap.Width(), bitmap.Height(), 0, 0};
+        RECT box{};
         for (int y = 0; y < bitmap.Height(); ++y)
             for (int x = 0; x < bitmap.Width(); ++x)
-                if (bitmap.GetPixel(x, y) != background) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x + 1);
-                    box.bottom = std::max(box.bottom, y + 1);
-                }
-        return box.right == 0 ? RECT{} : box;
+                if (bitmap.GetPixel(x, y) != background) box = UnionRect(box, RECT{x, y, x + 1, y + 1});
+        return box;
     }
 };
 
