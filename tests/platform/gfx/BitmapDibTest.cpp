@@ -99,6 +99,19 @@ TEST(DibTest, PaletteSourcesOfOneFourAndEightBits) {
     EXPECT_EQ(c.At(1, 2), p0);
 }
 
+TEST(DibTest, DirectColourSourcesOfSixteenAndThirtyTwoBits) {
+    Info info16(2, -1, 16), info32(2, -1, 32);
+    const uint16_t bits16[2] = {uint16_t((31 << 10) | (0 << 5) | 16), uint16_t(31 << 5)};  // 5-5-5
+    const uint8_t bits32[8] = {1, 2, 3, 0xFF, 4, 5, 6, 0};                                    // B G R X
+    Canvas c(2, 2);
+    EXPECT_EQ(c.dc.SetDIBitsToDevice(0, 0, 2, 1, 0, 0, 0, 1, bits16, info16.get(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(c.dc.SetDIBitsToDevice(0, 1, 2, 1, 0, 0, 0, 1, bits32, info32.get(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(c.At(0, 0), RGB(255, 0, 132));
+    EXPECT_EQ(c.At(1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(0, 1), RGB(3, 2, 1));
+    EXPECT_EQ(c.At(1, 1), RGB(6, 5, 4));
+}
+
 TEST(DibTest, UnreadableDibsAreRefused) {
     std::vector<uint8_t> bits = Pack24(2, {{1, 2}, {3, 4}});
     Canvas c(4, 4);
@@ -251,6 +264,15 @@ TEST(DibTest, GetDIBitsReadsBackInTheAskedFormat) {
     EXPECT_EQ(colour(0), RGB(255, 0, 0));
     EXPECT_EQ(colour(4), RGB(51, 102, 153));
     EXPECT_EQ(colour(6), RGB(0, 0, 0));
+
+    // One bit: black and white, each pixel the nearer of the two.
+    Info mono(3, -2, 1);
+    std::vector<uint8_t> bitsMono(8, 0xEE);
+    EXPECT_EQ(GetDIBits(c.bitmap, 0, 2, bitsMono.data(), mono.get(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(mono.colors[0].rgbRed, 0);
+    EXPECT_EQ(mono.colors[1].rgbRed, 255);
+    EXPECT_EQ(bitsMono[0] & 0xE0, 0x00);  // red is darker than mid-grey
+    EXPECT_EQ(bitsMono[4] & 0xE0, 0x00);
 
     Info bad(3, 2, 24);
     bad.header.biCompression = BI_RLE8;
