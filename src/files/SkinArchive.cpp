@@ -1,0 +1,187 @@
+#include "files/SkinArchive.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/AppDirectory.h"
+#include "files/FileMessages.h"
+#include "files/SkinArchiveFormat.h"
+#include "image/DibImage.h"
+
+namespace {
+
+constexpr char MSG_CORRUPTED[] = "\"Interface.trn\" is missing or corrupted.";
+constexpr char MSG_OUTDATED[] = "The version of \"Interface.trn\" is outdated.";
+constexpr char MSG_READ_FAILED[] = "Failed to read Interface.trn";
+constexpr char MSG_NO_MEMORY[] = "Failed to allocate memory";
+
+struct SkinState {
+    SKINARCHIVEHEADER header{};
+    SKINARCHIVEENTRY* directory = nullptr;
+    bool loaded = false;
+    std::string fileName;
+    uint64_t fileSize = 0;
+};
+
+struct ToolState {
+    uint8_t* block = nullptr;
+    size_t size = 0;
+    const SKINARCHIVEHEADER* header = nullptr;
+    const SKINARCHIVEENTRY* directory = nullptr;
+};
+
+SkinState g_skin;
+ToolState g_tool;
+
+bool ReadWhole(FILE* fp, std::vector<uint8_t>& out) {
+    if (std::fseek(fp, 0, SEEK_END) != 0) return false;
+    long length = std::ftell(fp);
+    if (length < 0 || std::fseek(fp, 0, SEEK_SET) != 0) return false;
+    out.resize(size_t(length));
+    return std::fread(out.data(), 1, out.size(), fp) == out.size();
+}
+
+// A name field filled to its 64 bytes has no terminator.
+bool NameEquals(const char (&field)[64], const char* name) {
+    size_t n = strnlen(field, sizeof(field));
+    return std::strlen(name) == n && std::memcmp(field, name, n) == 0;
+}
+
+// Entries are searched in order; the first match wins.
+const SKINARCHIVEENTRY* FindEntry(const SKINARCHIVEENTRY* directory, int count, const char* name) {
+    for (int i = 0; i < count; ++i)
+        if (NameEquals(directory[i].name, name)) return &directory[i];
+    return nullptr;
+}
+
+bool EntryInside(const SKINARCHIVEENTRY& entry, uint64_t fileSize) {
+    return entry.offset >= 0 && entry.size >= 0 && uint64_t(entry.offset) + uint64_t(entry.size) <= fileSize;
+}
+
+bool FailCorrupted() {
+    g_skin.loaded = false;
+    ShowFileMessage(MSG_CORRUPTED, true);
+    return false;
+}
+
+}  // namespace
+
+const char* SkinArchiveFileName(int language) {
+    if (language == 1) return SKIN_ARCHIVE_FILE_TW;
+    if (language == 2) return SKIN_ARCHIVE_FILE_JP;
+    return SKIN_ARCHIVE_FILE;
+}
+
+bool LoadSkinArchive(int language) {
+    const char* fileName = SkinArchiveFileName(language);
+    FILE* fp = std::fopen(fileName, "rb");
+    if (!fp) return FailCorrupted();
+    std::vector<uint8_t> whole;
+    bool read = ReadWhole(fp, whole);
+    std::fclose(fp);
+    if (!read || whole.size() < sizeof(SKINARCHIVEHEADER) + 4 || !CheckTrailingCrc(whole.data(), whole.size()))
+        return FailCorrupted();
+
+    SKINARCHIVEHEADER header;
+    std::memcpy(&header, whole.data(), sizeof(header));
+    if (strnlen(header.title, sizeof(header.title)) == sizeof(header.title) ||
+        std::strcmp(header.title, SKIN_ARCHIVE_TITLE) != 0)
+        return FailCorrupted();
+    if (int64_t(header.major) * 100 + header.minor < SKIN_ARCHIVE_MIN_VERSION) {
+        g_skin.loaded = false;
+        ShowFileMessage(MSG_OUTDATED, true);
+        return false;
+    }
+    // The directory must lie inside the file, before the trailing CRC.
+    uint64_t room = (whole.size() - 4 - sizeof(header)) / sizeof(SKINARCHIVEENTRY);
+    if (header.count < 0 || uint64_t(header.count) > room) return FailCorrupted();
+
+    std::free(g_skin.directory);
+    size_t bytes = size_t(header.count) * sizeof(SKINARCHIVEENTRY);
+    g_skin.directory = static_cast<SKINARCHIVEENTRY*>(std::malloc(bytes ? bytes : 1));
+    if (!g_skin.directory) return FailCorrupted();
+    std::memcpy(g_skin.directory, whole.data() + sizeof(header), bytes);
+    g_skin.header = header;
+    g_skin.fileName = fileName;
+    g_skin.fileSize = whole.size();
+    g_skin.loaded = true;
+    return true;
+}
+
+void ReleaseSkinArchive() {
+    std::free(g_skin.directory);
+    g_skin.directory = nullptr;
+    g_skin.loaded = false;
+}
+
+bool IsSkinArchiveLoaded() { return g_skin.loaded; }
+
+bool GetSkinPicture(const char* name, CDibImage& image) {
+    if (!g_skin.loaded || !name) return false;
+    const SKINARCHIVEENTRY* entry = FindEntry(g_skin.directory, g_skin.header.count, name);
+    if (!entry) return false;
+    CAppDirectorySwitch inAppDirectory;
+    FILE* fp = std::fopen(g_skin.fileName.c_str(), "rb");
+    if (!fp) {
+        ShowFileMessage(MSG_READ_FAILED, false);
+        return false;
+    }
+    // An entry pointing outside the archive checked at load cannot be read.
+    if (!EntryInside(*entry, g_skin.fileSize) || std::fseek(fp, entry->offset, SEEK_SET) != 0) {
+        std::fclose(fp);
+        ShowFileMessage(MSG_READ_FAILED, false);
+        return false;
+    }
+    auto* buffer = static_cast<uint8_t*>(std::malloc(entry->size ? size_t(entry->size) : 1));
+    if (!buffer) {
+        std::fclose(fp);
+        ShowFileMessage(MSG_NO_MEMORY, false);
+        return false;
+    }
+    size_t got = std::fread(buffer, 1, size_t(entry->size), fp);
+    std::fclose(fp);
+    bool ok = image.Decode(buffer, got, IMAGE_TYPE_PNG);
+    std::free(buffer);
+    return ok;
+}
+
+bool LoadToolArchive() {
+    ReleaseToolArchive();
+    FILE* fp = std::fopen(TOOL_ARCHIVE_FILE, "rb");
+    if (!fp) return false;
+    std::vector<uint8_t> whole;
+    bool read = ReadWhole(fp, whole);
+    std::fclose(fp);
+    if (!read || whole.size() < sizeof(SKINARCHIVEHEADER) + 4) return false;
+    SKINARCHIVEHEADER header;
+    std::memcpy(&header, whole.data(), sizeof(header));
+    uint64_t room = (whole.size() - 4 - sizeof(header)) / sizeof(SKINARCHIVEENTRY);
+    if (!CheckTrailingCrc(whole.data(), whole.size()) ||
+        std::memcmp(whole.data(), SKIN_ARCHIVE_TITLE, std::strlen(SKIN_ARCHIVE_TITLE)) != 0 ||
+        int64_t(header.major) * 100 + header.minor <= 101 || header.count < 0 || uint64_t(header.count) > room)
+        return false;
+    g_tool.block = static_cast<uint8_t*>(std::malloc(whole.size()));
+    if (!g_tool.block) return false;
+    std::memcpy(g_tool.block, whole.data(), whole.size());
+    g_tool.size = whole.size();
+    g_tool.header = reinterpret_cast<const SKINARCHIVEHEADER*>(g_tool.block);
+    g_tool.directory = reinterpret_cast<const SKINARCHIVEENTRY*>(g_tool.block + sizeof(SKINARCHIVEHEADER));
+    return true;
+}
+
+bool FindToolPicture(const char* name, const uint8_t** data, uint32_t* size) {
+    if (!g_tool.block || !name) return false;
+    const SKINARCHIVEENTRY* entry = FindEntry(g_tool.directory, g_tool.header->count, name);
+    if (!entry || !EntryInside(*entry, g_tool.size)) return false;
+    if (data) *data = g_tool.block + entry->offset;
+    if (size) *size = uint32_t(entry->size);
+    return true;
+}
+
+void ReleaseToolArchive() {
+    std::free(g_tool.block);
+    g_tool = ToolState{};
+}
