@@ -35,7 +35,8 @@ public:
     CSlideshow& operator=(const CSlideshow&) = delete;
 
     // The effect image shows the first picture and the timer runs. False
-    // when the effect image cannot be made; then no timer runs.
+    // when the effect image cannot be made; then no timer runs. The host is
+    // kept until the timer is killed, so it must outlive the slideshow.
     bool StartSlideshow(ISlideshowHost& host);
     // One timer tick; other identifiers (0 included) are ignored.
     void Tick(plat::UINT timerId);
