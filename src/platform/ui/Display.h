@@ -67,6 +67,8 @@ public:
     virtual void TopLevelChanged(const TopLevelInfo&) {}  // moved, sized, shown, hidden, text
     virtual void TopLevelShapeChanged(const TopLevelInfo&) {}
     virtual void TopLevelRaised(HWND) {}
+    // The window became the active one: it takes the keyboard.
+    virtual void TopLevelActivated(HWND) {}
     virtual void TopLevelCursor(HWND, HCURSOR) {}
     // The mouse capture moved to a window of this top-level (0: released):
     // the backend grabs the pointer so that moves outside still arrive.

@@ -211,22 +211,32 @@ void RaiseLocked(HWND hwnd) {
 }
 
 void Raise(HWND hwnd) {
-    std::vector<HWND> order;
+    std::vector<HWND> moved;
     {
         std::lock_guard<std::recursive_mutex> lock(TreeLock());
         WindowState* ws = Find(hwnd);
         if (!ws || ws->IsChild()) return;
         RaiseLocked(hwnd);
-        order = TopZOrder();
+        // The window and the ones it owns (directly or not) moved; they now
+        // stand at the top, owned ones above.
+        auto& z = TopZOrder();
+        for (HWND h : z) {
+            for (WindowState* w = Find(h); w; w = Find(w->owner)) {
+                if (w->hwnd == hwnd) {
+                    moved.push_back(h);
+                    break;
+                }
+            }
+        }
     }
-    // Tell the display bottom-up so the owned windows end above their owner.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    // Bottom-up, so the owned windows end above their owner.
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
         TopLevelInfo info;
         if (GetTopLevelInfo(*it, &info) && info.visible) CurrentDisplay().TopLevelRaised(*it);
     }
 }
 
-void Activate(HWND top) {
+void Activate(HWND top, bool tellDisplay = true) {
     HWND old;
     {
         std::lock_guard<std::recursive_mutex> lock(TreeLock());
@@ -237,6 +247,7 @@ void Activate(HWND top) {
             if (WindowState* owner = Find(ws->owner)) owner->lastActivePopup = top;
         }
     }
+    if (tellDisplay && top) CurrentDisplay().TopLevelActivated(top);
     if (old) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(top));
     if (top) SendMessage(top, WM_ACTIVATE, WA_ACTIVE, LPARAM(old));
 }
@@ -295,6 +306,8 @@ void ForgetFocusAndCapture(HWND hwnd, bool includeChildren) {
     }
     if (lostFocus) SendMessage(lostFocus, WM_KILLFOCUS, 0, 0);
 }
+
+void ActivatedBySystem(HWND top) { Activate(top, false); }
 
 HWND& CaptureSlot() { return g_capture; }
 HWND& FocusSlot() { return g_focus; }

@@ -99,6 +99,8 @@ HWND& ActiveSlot();
 void ForgetFocusAndCapture(HWND hwnd, bool includeChildren);
 std::vector<std::pair<HWND, int>> HotKeyTargets(UINT modifiers, UINT vk);
 void NotifyTopLevel(HWND hwnd);
+// The native system made the window active (it is already on top there).
+void ActivatedBySystem(HWND top);
 
 // Handles of other programs' windows (FindWindow on X11).
 constexpr HWND FOREIGN_FLAG = HWND(1) << 62;

@@ -305,6 +305,12 @@ public:
         auto it = m_tops.find(hwnd);
         if (it == m_tops.end() || !it->second.mapped) return;
         XRaiseWindow(m_dpy, it->second.xid);
+    }
+
+    void TopLevelActivated(HWND hwnd) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_tops.find(hwnd);
+        if (it == m_tops.end() || !it->second.mapped) return;
         XSetInputFocus(m_dpy, it->second.xid, RevertToParent, CurrentTime);
     }
 

@@ -1,0 +1,303 @@
+// The X11 display under a real X server (scripts/with-xvfb sets
+// ZX_X11_TEST_DISPLAY). The test reads back what the server shows and, with
+// the XTest extension, clicks and types as a user would.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/DisplaySelect.h"
+#include "platform/display/headless/TestDisplay.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/RecordingWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#ifdef ZX_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
+
+extern char** environ;
+
+using namespace plat;
+using plat::testing::RecordingWindow;
+
+namespace {
+
+constexpr COLORREF RED = RGB(255, 0, 0);
+constexpr COLORREF BLUE = RGB(0, 0, 255);
+constexpr COLORREF GREEN = RGB(0, 200, 0);
+
+void FillOnErase(RecordingWindow& w, COLORREF color) {
+    w.handler = [color](UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+        if (m != WM_ERASEBKGND) return false;
+        DcFromWParam(wp)->FillSolidRect(RECT{-2000, -2000, 2000, 2000}, color);
+        *r = 1;
+        return true;
+    };
+}
+
+// Runs the loop until `done` or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        test::RunFor(10);
+    }
+    return true;
+}
+
+class X11DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("ZX_X11_TEST_DISPLAY");
+        if (!name || !*name) {
+            if (std::getenv("CI")) FAIL() << "ZX_X11_TEST_DISPLAY is not set in CI: run the tests under scripts/with-xvfb";
+            GTEST_SKIP() << "no X server for this test: ZX_X11_TEST_DISPLAY is not set (run under scripts/with-xvfb)";
+        }
+        m_name = name;
+        ASSERT_TRUE(UseDisplay(DisplayKind::X11, name)) << "cannot open X display " << name;
+        // The test's own connection sees the screen as any other client would.
+        m_x = XOpenDisplay(name);
+        ASSERT_NE(m_x, nullptr);
+    }
+    void TearDown() override {
+        if (m_x) XCloseDisplay(m_x);
+    }
+
+    COLORREF RootPixel(int x, int y) {
+        XImage* img = XGetImage(m_x, DefaultRootWindow(m_x), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return CLR_INVALID;
+        unsigned long p = XGetPixel(img, 0, 0);
+        XDestroyImage(img);
+        return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+    }
+
+    // The top-level X window under the pointer after moving it to (x, y).
+    ::Window TopUnder(int x, int y) {
+        XWarpPointer(m_x, None, DefaultRootWindow(m_x), 0, 0, 0, 0, x, y);
+        XSync(m_x, False);
+        ::Window root, child;
+        int rx, ry, wx, wy;
+        unsigned mask;
+        XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        return child;
+    }
+
+    void Click(int x, int y) {
+#ifdef ZX_HAVE_XTEST
+        XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_x, 1, False, CurrentTime);
+        XFlush(m_x);
+#else
+        (void)x;
+        (void)y;
+#endif
+    }
+
+    void Key(KeySym sym) {
+#ifdef ZX_HAVE_XTEST
+        KeyCode code = XKeysymToKeycode(m_x, sym);
+        XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+        XFlush(m_x);
+#else
+        (void)sym;
+#endif
+    }
+
+    static bool HaveXTest() {
+#ifdef ZX_HAVE_XTEST
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    std::string m_name;
+    ::Display* m_x = nullptr;
+};
+
+TEST_F(X11DisplayTest, WindowsShowTheirSurfacesWithFrameAndChildren) {
+    RecordingWindow frame;
+    RecordingWindow child;
+    FillOnErase(frame, RED);
+    FillOnErase(child, BLUE);
+    // The main window's shape: a pop-up with a dialog frame, client 885 x 595.
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_DLGFRAME | WS_VISIBLE, RECT{100, 100, 991, 701}, 0, 0));
+    ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, RECT{20, 30, 120, 80}, frame.GetSafeHwnd(), 5));
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(103 + 500, 103 + 300) == RED; }));
+    EXPECT_EQ(RootPixel(103 + 20, 103 + 30), BLUE);
+    EXPECT_EQ(RootPixel(103 + 119, 103 + 79), BLUE);
+    EXPECT_EQ(RootPixel(103 + 120, 103 + 80), RED);
+    EXPECT_NE(RootPixel(101, 101), RED);  // the dialog frame
+    EXPECT_EQ(RootPixel(103 + 884, 103 + 594), RED);
+    EXPECT_NE(RootPixel(103 + 885, 103 + 300), RED);
+
+    // A window DC draws at once; the change reaches the screen.
+    {
+        DcPtr dc = GetDC(frame.GetSafeHwnd());
+        dc->FillSolidRect(RECT{400, 200, 500, 260}, GREEN);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(103 + 450, 103 + 230) == GREEN; }));
+
+    // Moving the window moves what the server shows.
+    MoveWindow(frame.GetSafeHwnd(), 300, 200, 891, 601, true);
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(303 + 20, 203 + 30) == BLUE; }));
+    ShowWindow(frame.GetSafeHwnd(), SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(303 + 500, 203 + 300) != RED; }));
+}
+
+TEST_F(X11DisplayTest, ShapedPopupLetsClicksThroughItsCutOutPixels) {
+    RecordingWindow frame;
+    RecordingWindow popup;
+    FillOnErase(frame, RED);
+    FillOnErase(popup, BLUE);
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, 0, 0));
+    ASSERT_TRUE(popup.Create(nullptr, "shaped", WS_POPUP, RECT{200, 150, 300, 250}, frame.GetSafeHwnd(), 0));
+    // A ring of 10-pixel rows with a hole: rows 0..29 and 70..99 full,
+    // rows 30..69 only the outer 20 pixels on each side.
+    plat::Region shape;
+    shape.Union(RECT{0, 0, 100, 30});
+    shape.Union(RECT{0, 30, 20, 70});
+    shape.Union(RECT{80, 30, 100, 70});
+    shape.Union(RECT{0, 70, 100, 100});
+    SetWindowRgn(popup.GetSafeHwnd(), &shape, true);
+    ShowWindow(popup.GetSafeHwnd(), SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(250, 160) == BLUE; }));
+    EXPECT_EQ(RootPixel(250, 200), RED);  // the hole shows the frame
+    EXPECT_EQ(RootPixel(205, 200), BLUE);
+
+    // The server routes the pointer through the hole to the frame.
+    const auto frameX = ::Window(CurrentDisplay().NativeWindow(frame.GetSafeHwnd()));
+    const auto popupX = ::Window(CurrentDisplay().NativeWindow(popup.GetSafeHwnd()));
+    ASSERT_NE(frameX, 0u);
+    EXPECT_EQ(TopUnder(250, 200), frameX);
+    EXPECT_EQ(TopUnder(250, 160), popupX);
+
+    if (!HaveXTest()) {
+        std::printf("XTest headers were missing at build time: real clicks are not tested\n");
+        return;
+    }
+    Click(250, 200);
+    ASSERT_TRUE(PumpUntil([&] { return frame.Count(WM_LBUTTONUP) == 1; }));
+    auto downs = frame.Only({WM_LBUTTONDOWN});
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 150);
+    EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 100);
+    EXPECT_EQ(popup.Count(WM_LBUTTONDOWN), 0);
+    Click(250, 160);
+    ASSERT_TRUE(PumpUntil([&] { return popup.Count(WM_LBUTTONUP) == 1; }));
+    EXPECT_EQ(GET_Y_LPARAM(popup.Only({WM_LBUTTONDOWN})[0].lParam), 10);
+    EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 1);
+}
+
+TEST_F(X11DisplayTest, MessageBoxIsAModalWindowAnsweredByTheUser) {
+    RecordingWindow owner;
+    FillOnErase(owner, RED);
+    ASSERT_TRUE(owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, RECT{100, 100, 700, 500}, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(400, 300) == RED; }));
+    std::atomic<bool> ownerDisabled{false};
+    std::atomic<bool> shown{false};
+    std::thread user([&] {
+        // Wait for the box, then answer it as a user would.
+        for (int i = 0; i < 500 && !FindWindow(nullptr, "Question"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        HWND box = FindWindow(nullptr, "Question");
+        shown = box != 0;
+        ownerDisabled = !IsWindowEnabled(owner.GetSafeHwnd());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (HaveXTest()) {
+            Key(XK_Tab);  // not a button key: nothing happens
+            Key(XK_Return);
+        } else {
+            PostMessage(box, WM_KEYDOWN, VK_RETURN, 0);
+        }
+    });
+    int answer = MessageBox(owner.GetSafeHwnd(), "Keep the pictures?\nSecond line.", "Question",
+                            MB_YESNO | MB_ICONQUESTION);
+    user.join();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(answer, IDYES);  // Return takes the first button
+    EXPECT_TRUE(IsWindowEnabled(owner.GetSafeHwnd()));
+    EXPECT_EQ(FindWindow(nullptr, "Question"), 0u);
+    EXPECT_TRUE(test::MessageBoxes().empty());  // a real box is not a recorded one
+}
+
+TEST_F(X11DisplayTest, HotKeyArrivesWhileAnotherProgramHasTheFocus) {
+    if (!HaveXTest()) GTEST_SKIP() << "needs the XTest extension headers at build time";
+    RecordingWindow frame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300}, 0, 0));
+    ASSERT_TRUE(RegisterHotKey(frame.GetSafeHwnd(), 1, 0, VK_F2));
+    // Another client's window takes the focus.
+    ::Window other = XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 600, 600, 50, 50, 0, 0, 0);
+    XMapRaised(m_x, other);
+    XSync(m_x, False);
+    PumpUntil([] { return false; }, 100);
+    XSetInputFocus(m_x, other, RevertToParent, CurrentTime);
+    XSync(m_x, False);
+    Key(XK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return frame.Count(WM_HOTKEY) == 1; }));
+    EXPECT_EQ(frame.Only({WM_HOTKEY})[0].wParam, 1u);
+    EXPECT_TRUE(UnregisterHotKey(frame.GetSafeHwnd(), 1));
+    Key(XK_F2);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(frame.Count(WM_HOTKEY), 1);
+    XDestroyWindow(m_x, other);
+}
+
+// The single-instance path: find another process's window by its class,
+// see and change its state, and close it through its own close path.
+TEST_F(X11DisplayTest, FindsAndDrivesAnotherProcessWindow) {
+    std::string demo = std::string(ZX_RUNTIME_DIR) + "/platdemo";
+    ASSERT_EQ(access(demo.c_str(), X_OK), 0) << demo << " is not built";
+    std::string display = "DISPLAY=" + m_name;
+    std::vector<std::string> envs{display, "ZX_DISPLAY=x11"};
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "ZX_DISPLAY=", 11)) envs.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& s : envs) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    char* argv[] = {demo.data(), const_cast<char*>("--seconds"), const_cast<char*>("60"), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, demo.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    HWND other = 0;
+    PumpUntil([&] { return (other = FindWindow("PlatDemo Frame", nullptr)) != 0; }, 20000);
+    ASSERT_NE(other, 0u) << "the demo's window never appeared";
+    EXPECT_EQ(FindWindow(nullptr, "Platform demo"), other);
+    EXPECT_EQ(FindWindow("PlatDemo Frame", "Another title"), 0u);
+    EXPECT_FALSE(IsIconic(other));
+    EXPECT_TRUE(PostMessage(other, WM_SYSCOMMAND, SC_MINIMIZE, 0));
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(other); }));
+    EXPECT_TRUE(PostMessage(other, WM_SYSCOMMAND, SC_RESTORE, 0));
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(other); }));
+    EXPECT_TRUE(PostMessage(other, WM_CLOSE, 0, 0));
+    int status = -1;
+    bool ended = PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the demo did not close on WM_CLOSE";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
