@@ -261,6 +261,8 @@ bool Dc::LineTo(int x, int y) {
     uint32_t color = ToXrgb(pen.color);
     int width = std::max(1, pen.width);
     int x0 = t.X(from.x), y0 = t.Y(from.y), x1 = t.X(x), y1 = t.Y(y);
+    int reach = width / 2 + 1;
+    if (std::max(y0, y1) + reach < t.Top() || std::min(y0, y1) - reach >= t.Bottom()) return true;
     if (width == 1) {
         Bresenham(x0, y0, x1, y1, false, [&](int px, int py) { t.Plot(px, py, color); });
     } else {
@@ -288,6 +290,11 @@ bool Dc::Polyline(const POINT* points, int count) {
 namespace {
 
 RECT Normalized(int left, int top, int right, int bottom) {
+    auto limit = [](int v) { return std::clamp(v, -Dc::Target::LIMIT, Dc::Target::LIMIT); };
+    left = limit(left);
+    top = limit(top);
+    right = limit(right);
+    bottom = limit(bottom);
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     return RECT{left, top, right, bottom};
@@ -349,7 +356,7 @@ bool Dc::Ellipse(int left, int top, int right, int bottom) {
     if (pen.IsNull()) {
         if (brush.hollow) return true;
         RECT smaller{box.left, box.top, box.right - 1, box.bottom - 1};
-        for (int y = smaller.top; y < smaller.bottom; ++y) {
+        for (int y = std::max(smaller.top, t.Top() - oy); y < std::min(smaller.bottom, t.Bottom() - oy); ++y) {
             int f, l;
             EllipseRow(smaller, y, f, l);
             t.FillSpan(y + oy, f + ox, l + 1 + ox, ToXrgb(brush.color));
@@ -360,7 +367,7 @@ bool Dc::Ellipse(int left, int top, int right, int bottom) {
     uint32_t pc = ToXrgb(pen.color);
     uint32_t bc = ToXrgb(brush.color);
     RECT innerBox{box.left + w, box.top + w, box.right - w, box.bottom - w};
-    for (int y = box.top; y < box.bottom; ++y) {
+    for (int y = std::max(box.top, t.Top() - oy); y < std::min(box.bottom, t.Bottom() - oy); ++y) {
         int f, l;
         EllipseRow(box, y, f, l);
         if (f > l) continue;

@@ -251,6 +251,13 @@ void FillRop(Dc::Target& t, const RECT& dest, DWORD rop, uint32_t pattern) {
     }
 }
 
+// Coordinates and sizes limited like the DC's own, so sums cannot overflow.
+int Lim(int v) { return std::clamp(v, -Dc::Target::LIMIT, Dc::Target::LIMIT); }
+template <typename... Ints>
+void Limit(Ints&... values) {
+    ((values = Lim(values)), ...);
+}
+
 // A negative extent runs leftwards (upwards) from its start pixel, which it
 // includes; returns the first pixel and the positive extent.
 void Normalize(int& start, int& extent) {
@@ -263,6 +270,7 @@ void Normalize(int& start, int& extent) {
 }  // namespace
 
 bool Dc::BitBlt(int x, int y, int width, int height, const Dc* src, int xSrc, int ySrc, DWORD rop) {
+    Limit(x, y, width, height, xSrc, ySrc);
     if (!KnownRop(rop)) return false;
     if (UsesSource(rop) && (!src || !src->Surface())) return false;
     if (width <= 0 || height <= 0) return true;
@@ -315,6 +323,7 @@ bool Dc::PatBlt(int x, int y, int width, int height, DWORD rop) {
 
 bool Dc::StretchBlt(int x, int y, int width, int height, const Dc* src, int xSrc, int ySrc,
                     int srcWidth, int srcHeight, DWORD rop) {
+    Limit(x, y, width, height, xSrc, ySrc, srcWidth, srcHeight);
     if (!KnownRop(rop)) return false;
     if (!UsesSource(rop)) return BitBlt(x, y, width, height, nullptr, 0, 0, rop);
     if (!src || !src->Surface()) return false;
@@ -353,6 +362,7 @@ bool Dc::StretchBlt(int x, int y, int width, int height, const Dc* src, int xSrc
 int Dc::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
                           UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
                           UINT usage) {
+    Limit(xDest, yDest, xSrc, ySrc);
     SourceView view;
     if (!ViewOfDib(info, bits, usage, view)) return 0;
     if (width == 0 || height == 0 || width > 65535 || height > 65535) return 0;
@@ -376,6 +386,7 @@ int Dc::SetDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int x
 int Dc::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                       int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
                       UINT usage, DWORD rop) {
+    Limit(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight);
     SourceView view;
     if (!KnownRop(rop) || !ViewOfDib(info, bits, usage, view)) return 0;
     if (destWidth == 0 || destHeight == 0 || srcWidth == 0 || srcHeight == 0) return 0;

@@ -58,9 +58,14 @@ public:
     Bitmap& Surface() const { return *m_bitmap; }
     const std::vector<RECT>& Clip() const { return *m_clip; }
     int Bpp() const { return m_bpp; }
-    // Logical to surface coordinates.
-    int X(int x) const { return x + m_ox; }
-    int Y(int y) const { return y + m_oy; }
+    // Logical to surface coordinates. Logical ones are limited to 27 bits,
+    // as on Windows, so that sums of coordinates cannot overflow.
+    static constexpr int LIMIT = 1 << 27;
+    int X(int x) const { return std::clamp(x, -LIMIT, LIMIT) + m_ox; }
+    int Y(int y) const { return std::clamp(y, -LIMIT, LIMIT) + m_oy; }
+    // Rows any drawing can reach: [Top(), Bottom()).
+    int Top() const { return Ready() ? m_clip->front().top : 0; }
+    int Bottom() const { return Ready() ? m_clip->back().bottom : 0; }
 
     void AddDamage(const RECT& r) { m_damage = UnionRect(m_damage, r); }
 
@@ -113,7 +118,8 @@ public:
         });
     }
     void FillRect(const RECT& r, uint32_t xrgb) {
-        for (int y = r.top; y < r.bottom; ++y) FillSpan(y, r.left, r.right, xrgb);
+        for (int y = std::max(r.top, Top()); y < std::min(r.bottom, Bottom()); ++y)
+            FillSpan(y, r.left, r.right, xrgb);
     }
     void Plot(int x, int y, uint32_t xrgb) {
         if (!Visible(x, y)) return;

@@ -80,6 +80,8 @@ std::string StripPrefixes(std::string_view text, size_t& underlineAt) {
 }  // namespace
 
 bool Dc::TextOut(int x, int y, std::string_view text) {
+    x = std::clamp(x, -Target::LIMIT, Target::LIMIT);
+    y = std::clamp(y, -Target::LIMIT, Target::LIMIT);
     const auto& face = m_state.font.Face();
     if (!face) return false;
     const TEXTMETRIC& tm = face->metrics;
@@ -111,6 +113,12 @@ bool Dc::TextOut(int x, int y, std::string_view text) {
 int Dc::DrawText(std::string_view text, RECT* rect, UINT format) {
     const auto& face = m_state.font.Face();
     if (!rect || !face) return 0;
+    // Works on a limited copy; only DT_CALCRECT writes the caller's rectangle.
+    RECT* callerRect = rect;
+    RECT local = *rect;
+    for (LONG* v : {&local.left, &local.top, &local.right, &local.bottom})
+        *v = std::clamp(*v, -Dc::Target::LIMIT, Dc::Target::LIMIT);
+    rect = &local;
     const TEXTMETRIC& tm = face->metrics;
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int boxWidth = rect->right - rect->left;
@@ -196,6 +204,7 @@ int Dc::DrawText(std::string_view text, RECT* rect, UINT format) {
         for (const Line& l : lines) widest = std::max(widest, l.width);
         if (!(format & DT_WORDBREAK) || widest > boxWidth || boxWidth <= 0) rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
+        *callerRect = local;
         return total;
     }
 

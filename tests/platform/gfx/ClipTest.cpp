@@ -137,6 +137,22 @@ TEST(ClipTest, WindowDcDrawsAtItsOriginInsideItsVisibleRegion) {
     EXPECT_EQ(surface.GetPixel(2, 2), RGB(0, 0, 0));
 }
 
+TEST(ClipTest, ExtremeCoordinatesAreClippedWithoutOverflow) {
+    Canvas c(6, 4);
+    c.dc.FillRect(RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, Brush(RED));
+    EXPECT_EQ(c.Ink(WHITE), (RECT{0, 0, 6, 4}));
+    Canvas e(6, 4);
+    e.dc.SelectObject(Brush(RED));
+    e.dc.Ellipse(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    e.dc.Rectangle(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    e.dc.MoveTo(INT32_MIN, 2);
+    e.dc.LineTo(INT32_MIN, 3);
+    EXPECT_EQ(e.At(3, 2), RED);
+    e.dc.BitBlt(INT32_MAX - 1, 0, 5, 5, &c.dc, 0, 0, SRCCOPY);
+    RECT r{INT32_MIN, 0, INT32_MAX, 10};
+    EXPECT_GT(e.dc.DrawText("x", &r, DT_CENTER), 0);
+}
+
 TEST(ClipTest, MemoryDcWithoutBitmapDrawsNothing) {
     Dc dc;
     EXPECT_TRUE(dc.FillRect(RECT{0, 0, 5, 5}, Brush(RED)));
