@@ -1,0 +1,154 @@
+// Dialogs from templates: the template (caption, size in dialog units, font,
+// style, items) becomes a window with its controls; dialog units come from
+// the font ("System" keeps the classic 8 x 16 base units of that font).
+// WM_INITDIALOG, focus to the first tab stop, Tab between tab stops, Enter
+// to the focused or default push button, Esc and the close box to IDCANCEL,
+// EndDialog; modal (the owner disabled, a nested loop) or modeless.
+//
+// A derived dialog overrides OnInitDialog/OnOK/OnCancel, or DialogProc for
+// its messages (passing the rest to Dialog::DialogProc). Subclass() lets a
+// caller see the dialog's messages before the dialog does.
+//
+// On the headless display a modal dialog runs the scripts tests queued
+// (plat::test::QueueDialogScript) when its loop goes idle; with none left it
+// ends with IDCANCEL, so a test never hangs on a dialog it did not expect.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/ControlDefs.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+
+struct DialogItemTemplate {
+    std::string className;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX"
+    std::string text;
+    int id = -1;  // -1 (IDC_STATIC): no id
+    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+    DWORD style = WS_VISIBLE;  // WS_CHILD is implied
+    DWORD exStyle = 0;
+    std::vector<std::string> strings;  // a combo box's initial items
+};
+
+struct DialogTemplate {
+    std::string caption;
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+    std::string fontFace = "System";
+    int pointSize = 8;
+    std::vector<DialogItemTemplate> items;
+};
+
+constexpr int IDC_STATIC = -1;
+
+class Dialog : public Window {
+public:
+    Dialog() = default;
+    explicit Dialog(const DialogTemplate& tmpl) : m_template(tmpl) {}
+    void SetTemplate(const DialogTemplate& tmpl) { m_template = tmpl; }
+    const DialogTemplate& Template() const { return m_template; }
+
+    // Runs the dialog modally; returns what EndDialog was given, -1 when it
+    // could not be created.
+    int DoModal(HWND parent = 0);
+    // Creates and shows the dialog; it lives until destroyed.
+    bool CreateModeless(HWND parent = 0);
+    // Ends a modal dialog with `result`; a modeless one is hidden.
+    void EndDialog(int result);
+    bool IsModal() const { return m_modal; }
+    int Result() const { return m_result; }
+
+    const Font& DialogFont() const { return m_font; }
+    SIZE BaseUnits() const { return m_baseUnits; }
+    void MapDialogRect(RECT* rect) const;
+    int GetDefId() const { return m_defId; }
+    void SetDefId(int id);
+    // Moves the focus to the next (or previous) tab stop, or to `control`;
+    // an edit gets its whole text selected, as Tab does.
+    void NextDlgCtl(bool previous);
+    void GotoDlgCtrl(HWND control);
+
+    // Sees every message before the dialog; call `next` to pass it on.
+    using SubclassProc =
+        std::function<LRESULT(UINT, WPARAM, LPARAM, const std::function<LRESULT(UINT, WPARAM, LPARAM)>& next)>;
+    void Subclass(SubclassProc proc) { m_subclasses.push_back(std::move(proc)); }
+
+    // Tab, Enter and Esc pressed in a control of a dialog (or on it); true
+    // when a dialog took the key.
+    static bool HandleDialogKey(HWND from, UINT vk, UINT modifiers);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // True: the focus goes to the first tab stop; false: the dialog set it.
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // The dialog's own handling; the default one does the dialog manager's
+    // part (commands IDOK/IDCANCEL, close, colours, focus, keys).
+    virtual LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    bool CreateIndirect(HWND parent);
+    LRESULT CallChain(size_t depth, UINT message, WPARAM wParam, LPARAM lParam);
+    std::vector<HWND> TabStops() const;
+    void DialogKey(UINT vk, UINT modifiers);
+
+    DialogTemplate m_template;
+    Font m_font;
+    SIZE m_baseUnits{8, 16};
+    int m_defId = 0;
+    int m_result = 0;
+    bool m_modal = false;
+    bool m_ended = false;
+    HWND m_lastFocus = 0;
+    std::vector<SubclassProc> m_subclasses;
+};
+
+// The dialog manager's helpers, for any dialog window.
+bool EndDialog(HWND dialog, int result);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+std::string GetDlgItemText(HWND dialog, int id);
+bool SetDlgItemText(HWND dialog, int id, const char* text);
+// The item's text read as a decimal number; *ok false when it is not one.
+int GetDlgItemInt(HWND dialog, int id, bool* ok, bool isSigned);
+bool SetDlgItemInt(HWND dialog, int id, int value, bool isSigned);
+bool CheckDlgButton(HWND dialog, int id, int check);
+int IsDlgButtonChecked(HWND dialog, int id);
+bool MapDialogRect(HWND dialog, RECT* rect);
+
+// Data exchange of a control's value: save = true reads the control (false,
+// with a message box and the focus on the control, when the text is not a
+// number), save = false writes the value into it.
+bool DdxText(HWND dialog, int id, std::string& value, bool save, int maxChars = -1);
+bool DdxInt(HWND dialog, int id, int& value, bool save);
+bool DdxFloat(HWND dialog, int id, float& value, bool save);
+
+namespace test {
+
+struct DialogRecord {
+    HWND hwnd = 0;
+    std::string caption;
+    int result = 0;
+    bool endedForTest = false;  // nothing left to do: ended with IDCANCEL
+};
+
+// Runs, the next time a modal dialog has nothing to do, with its window;
+// the script drives it through the input path (clicks, keys). Scripts are
+// taken in order, one per idle modal dialog (a dialog opened by a script
+// takes the next one).
+void QueueDialogScript(std::function<void(HWND dialog)> script);
+void ClearDialogScripts();
+// Modal dialogs that ended since the last clear, oldest first.
+std::vector<DialogRecord> Dialogs();
+void ClearDialogs();
+
+}  // namespace test
+
+}  // namespace plat

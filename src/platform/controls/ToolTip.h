@@ -1,0 +1,26 @@
+// Tool tips for the children of a window: after the pointer has rested on a
+// child for the hover delay, the text its owner gives for the child's id
+// (WM_NOTIFY TTN_NEEDTEXT, asked of the owner, then of its parents until one
+// answers) is shown in a small pop-up under the pointer. A press or leaving
+// the child hides it. The pointer is sampled by a timer while any window has
+// tool tips enabled.
+#pragma once
+
+#include <string>
+
+#include "platform/Types.h"
+
+namespace plat {
+
+constexpr unsigned TOOLTIP_DELAY_MS = 500;
+constexpr unsigned TOOLTIP_SHOW_MS = 5000;
+
+bool EnableToolTips(HWND owner, bool enable = true);
+
+namespace test {
+// The tip shown now ("" when none) and its window.
+std::string ShownToolTip();
+HWND ToolTipWindow();
+}  // namespace test
+
+}  // namespace plat
