@@ -11,9 +11,9 @@
 //   FrameRect, DrawEdge, DrawFocusRect, InvertRect, SetPixel/GetPixel;
 // - TextOut, DrawText (word break, prefix, left/centre/right, vertical
 //   centre/bottom, single line, calc rect, no clip), text extents, metrics;
-// - BitBlt, PatBlt and StretchBlt (SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY,
-//   DSTINVERT, PATCOPY, BLACKNESS, WHITENESS), SetDIBitsToDevice and
-//   StretchDIBits from 1/4/8/24/32-bit DIBs, bottom-up or top-down;
+// - BitBlt, PatBlt and StretchBlt (SRCCOPY, SRCAND, SRCPAINT, SRCINVERT,
+//   NOTSRCCOPY, DSTINVERT, PATCOPY, BLACKNESS, WHITENESS), SetDIBitsToDevice
+//   and StretchDIBits from 1/4/8/16/24/32-bit DIBs, bottom-up or top-down;
 // - clipping by region (select, combine with AND/OR/XOR/DIFF/COPY, intersect
 //   and exclude rectangles, clip box).
 //
@@ -23,8 +23,8 @@
 // both fill one pixel less to the right and bottom; a text cell's top-left
 // is at the given point; the opaque background fills exactly the text cell.
 //
-// Coordinates are logical (the DC's own); a window DC adds its origin to
-// reach surface pixels. A DC is used by one thread at a time; with a surface
+// Coordinates are logical (the DC's own, limited to +-2^27); a window DC adds
+// its origin to reach surface pixels. A DC is used by one thread at a time; with a surface
 // lock set, every drawing call holds it, so the owner can present or resize
 // the surface safely while another thread draws through a window DC.
 #pragma once
