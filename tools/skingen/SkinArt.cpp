@@ -295,8 +295,9 @@ Canvas Ticks(const Canvas& backdrop, const std::vector<std::string>& marks, bool
     int n = int(marks.size());
     for (int i = 0; i < n; ++i) {
         float x = 12 + 100.0f * i / (n - 1);
-        c.Line(x, 8, x, 11, 1, color);
-        if (!marks[i].empty()) c.TextIn(x - 10, -1, x + 10, 9, marks[i], Style(9, color));
+        // A labelled place shows its label; the others a short tick.
+        if (marks[i].empty()) c.Line(x, 4, x, 9, 1, color);
+        else c.TextIn(x - 10, 0, x + 10, 11, marks[i], Style(10, color));
     }
     return c;
 }

@@ -224,7 +224,10 @@ bool ContactSheet(const SkinSet& set, const std::string& path) {
     int height = window.Height() + 2 * gap + 30;
     for (size_t i = 0; i < all.size(); i += columns) {
         int h = 0;
-        for (size_t j = i; j < std::min(all.size(), i + columns); ++j) h = std::max(h, std::min(all[j].second->Height(), 300));
+        for (size_t j = i; j < std::min(all.size(), i + columns); ++j) {
+            const Canvas& pic = *all[j].second;
+            h = std::max(h, std::min({pic.Height(), 300, pic.Height() * cellW / pic.Width()}));
+        }
         rowHeights.push_back(h + 20);
         height += h + 20 + gap;
     }
@@ -248,11 +251,13 @@ bool ContactSheet(const SkinSet& set, const std::string& path) {
         for (size_t j = i; j < std::min(all.size(), i + columns); ++j) {
             int x = gap + int(j - i) * (cellW + gap);
             const Canvas& pic = *all[j].second;
-            // Checkerboard under each picture shows its transparency.
-            int pw = std::min(pic.Width(), cellW), ph = std::min(pic.Height(), rowHeights[row] - 20);
+            // Large pictures are shown smaller, keeping their proportions; a
+            // dark checkerboard shows where a picture is transparent.
+            double scale = std::min({1.0, double(cellW) / pic.Width(), double(rowHeights[row] - 20) / pic.Height()});
+            int pw = std::max(1, int(pic.Width() * scale)), ph = std::max(1, int(pic.Height() * scale));
             for (int yy = 0; yy < ph; ++yy)
                 for (int xx = 0; xx < pw; ++xx)
-                    sheet.Set(x + xx, y + yy, ((xx / 6 + yy / 6) % 2) ? Rgb(0xD8D8D8) : Rgb(0xFFFFFF));
+                    sheet.Set(x + xx, y + yy, ((xx / 6 + yy / 6) % 2) ? Rgb(0x6E7A86) : Rgb(0x808C99));
             Canvas shown(pw, ph);
             for (int yy = 0; yy < ph; ++yy)
                 for (int xx = 0; xx < pw; ++xx) shown.Set(xx, yy, pic.At(xx * pic.Width() / pw, yy * pic.Height() / ph));
