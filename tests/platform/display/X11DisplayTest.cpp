@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/RecordingWindow.h"
+#include "integration/platform/SampleApp.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -106,6 +107,18 @@ protected:
 #else
         (void)x;
         (void)y;
+#endif
+    }
+
+    void Press(int x, int y, bool down) {
+#ifdef ZX_HAVE_XTEST
+        XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime);
+        XFlush(m_x);
+#else
+        (void)x;
+        (void)y;
+        (void)down;
 #endif
     }
 
@@ -298,6 +311,47 @@ TEST_F(X11DisplayTest, FindsAndDrivesAnotherProcessWindow) {
     ASSERT_TRUE(ended) << "the demo did not close on WM_CLOSE";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The sample program of the integration tests, on a real X server: the
+// windows show, the ring's hole passes a click, the title strip drags.
+TEST_F(X11DisplayTest, SampleProgramShowsItsWindowsAndTakesClicksThroughTheRing) {
+    if (!HaveXTest()) GTEST_SKIP() << "needs the XTest extension headers at build time";
+    sample::Frame app;
+    ASSERT_TRUE(app.Create());
+    POINT title = app.Screen(10, 10);
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(title.x, title.y) == sample::TITLE_BK; }));
+    POINT about = test::ControlCenter(app.GetSafeHwnd(), sample::ID_ABOUT);
+    Click(about.x, about.y);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(app.ring.GetSafeHwnd()); }));
+    RECT ring;
+    GetWindowRect(app.ring.GetSafeHwnd(), &ring);
+    const int cx = ring.left + sample::Ring::SIZE / 2;
+    const int cy = ring.top + sample::Ring::SIZE / 2;
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(cx - 45, cy) == sample::RING; }));
+    EXPECT_EQ(RootPixel(cx, cy), sample::FRAME_BK);
+
+    Click(cx, cy);  // through the hole: the frame marks the spot
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(cx, cy) == RGB(255, 255, 0); }));
+    EXPECT_TRUE(IsWindowVisible(app.ring.GetSafeHwnd()));
+
+    RECT before;
+    GetWindowRect(app.GetSafeHwnd(), &before);
+    POINT grip = app.Screen(300, 20);
+    Press(grip.x, grip.y, true);
+    PumpUntil([] { return false; }, 100);
+    for (int i = 1; i <= 5; ++i) {
+        Press(grip.x - 20 * i, grip.y + 10 * i, true);  // moving with the button held
+        PumpUntil([] { return false; }, 30);
+    }
+    Press(grip.x - 100, grip.y + 50, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT r;
+        GetWindowRect(app.GetSafeHwnd(), &r);
+        return r.left == before.left - 100 && r.top == before.top + 50;
+    }));
+    POINT moved = app.Screen(10, 10);
+    EXPECT_TRUE(PumpUntil([&] { return RootPixel(moved.x, moved.y) == sample::TITLE_BK; }));
 }
 
 }  // namespace

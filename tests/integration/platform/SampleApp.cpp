@@ -1,0 +1,148 @@
+#include "SampleApp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sample {
+
+LRESULT Thumb::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND h = GetSafeHwnd();
+    switch (message) {
+    case WM_ERASEBKGND: {
+        Dc* dc = DcFromWParam(wParam);
+        dc->FillSolidRect(RECT{0, 0, 110, 20}, TRACK);
+        dc->FillSolidRect(RECT{pos, 0, pos + 10, 20}, THUMB);
+        return 1;
+    }
+    case WM_LBUTTONDOWN: {
+        int x = GET_X_LPARAM(lParam);
+        if (x >= pos && x < pos + 10) {
+            m_drag = true;
+            m_grab = pos - x;
+            SetCapture(h);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (m_drag) {
+            pos = std::clamp(GET_X_LPARAM(lParam) + m_grab, 0, 100);
+            InvalidateRect(h, nullptr, true);
+            PostMessage(GetParent(h), UM_SLIDER_CHANGED, WPARAM(GetDlgCtrlID(h)), LPARAM(pos));
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (m_drag) {
+            m_drag = false;
+            ReleaseCapture();
+        }
+        return 0;
+    default:
+        return DefWindowProc(message, wParam, lParam);
+    }
+}
+
+bool Ring::Create(HWND owner, int x, int y) {
+    if (!CreateEx(0, nullptr, "About", WS_POPUP, x, y, SIZE, SIZE, owner, 183)) return false;
+    Region shape;
+    const double c = (SIZE - 1) / 2.0;
+    for (int row = 0; row < SIZE; ++row) {
+        int start = -1;
+        for (int col = 0; col <= SIZE; ++col) {
+            double d = std::hypot(col - c, row - c);
+            bool in = col < SIZE && d <= c && d >= HOLE;
+            if (in && start < 0) start = col;
+            if (!in && start >= 0) {
+                shape.Union(RECT{start, row, col, row + 1});
+                start = -1;
+            }
+        }
+    }
+    return SetWindowRgn(GetSafeHwnd(), &shape, true);
+}
+
+LRESULT Ring::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        DcFromWParam(wParam)->FillSolidRect(RECT{0, 0, SIZE, SIZE}, RING);
+        return 1;
+    case WM_SETCURSOR:
+        SetCursor(LoadCursor(IDC_HAND));
+        return 1;
+    case WM_LBUTTONUP:
+        ShowWindow(GetSafeHwnd(), SW_HIDE);
+        return 0;
+    default:
+        return DefWindowProc(message, wParam, lParam);
+    }
+}
+
+bool Frame::Create() {
+    WNDCLASS wc;
+    wc.className = "Sample Frame";
+    wc.cursor = LoadCursor(IDC_ARROW);
+    wc.background = COLOR_BTNFACE + 1;
+    WNDCLASS existing;
+    if (!GetClassInfo(wc.className, &existing) && !RegisterClass(wc)) return false;
+    RECT r{0, 0, CLIENT_W, CLIENT_H};
+    const DWORD style = WS_POPUP | WS_DLGFRAME | WS_SYSMENU;
+    AdjustWindowRectEx(&r, style, false, 0);
+    if (!CreateEx(0, "Sample Frame", "Sample", style, 0, 0, r.Width(), r.Height(), 0, 0)) return false;
+    CenterWindow(GetSafeHwnd());
+    HWND h = GetSafeHwnd();
+    capture.Create(nullptr, "Capture", WS_CHILD | WS_VISIBLE, RECT{670, 60, 870, 94}, h, ID_CAPTURE);
+    about.Create(nullptr, "About", WS_CHILD | WS_VISIBLE, RECT{670, 104, 870, 138}, h, ID_ABOUT);
+    disabled.Create(nullptr, "Disabled", WS_CHILD | WS_VISIBLE | WS_DISABLED, RECT{670, 148, 870, 182}, h,
+                    ID_DISABLED);
+    ask.Create(nullptr, "Ask", WS_CHILD | WS_VISIBLE, RECT{670, 192, 870, 226}, h, ID_ASK);
+    slider.Create(nullptr, "Slider", WS_CHILD | WS_VISIBLE, RECT{670, 250, 780, 270}, h, ID_SLIDER);
+    RECT fr;
+    GetWindowRect(h, &fr);
+    ring.Create(h, fr.left + 300, fr.top + 200);
+    ShowWindow(h, SW_SHOW);
+    return true;
+}
+
+POINT Frame::Screen(int x, int y) const {
+    POINT p{x, y};
+    ClientToScreen(GetSafeHwnd(), &p);
+    return p;
+}
+
+LRESULT Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND h = GetSafeHwnd();
+    switch (message) {
+    case WM_ERASEBKGND: {
+        Dc* dc = DcFromWParam(wParam);
+        dc->FillSolidRect(RECT{0, 0, CLIENT_W, CLIENT_H}, FRAME_BK);
+        dc->FillSolidRect(RECT{0, 0, CLIENT_W, TITLE_H}, TITLE_BK);
+        return 1;
+    }
+    case WM_LBUTTONDOWN: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        clicks.push_back(p);
+        if (p.y < TITLE_H) {
+            ClientToScreen(h, &p);
+            PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(p.x), WORD(p.y)));
+        } else if (RECT(PREVIEW).Contains(p)) {
+            // A mark where the user clicked, drawn at once as the preview is.
+            DcPtr dc = GetDC(h);
+            dc->FillSolidRect(RECT{p.x - 2, p.y - 2, p.x + 3, p.y + 3}, RGB(255, 255, 0));
+        }
+        return 0;
+    }
+    case WM_COMMAND:
+        commands.push_back(LOWORD(wParam));
+        if (LOWORD(wParam) == ID_ABOUT)
+            ShowWindow(ring.GetSafeHwnd(), IsWindowVisible(ring.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
+        if (LOWORD(wParam) == ID_ASK)
+            answer = MessageBox(h, "Record a video?", "Sample", MB_YESNO | MB_ICONQUESTION);
+        return 0;
+    case UM_SLIDER_CHANGED:
+        sliderPositions.push_back(int(lParam));
+        return 0;
+    default:
+        return DefWindowProc(message, wParam, lParam);
+    }
+}
+
+}  // namespace sample

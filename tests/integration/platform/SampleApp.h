@@ -1,0 +1,76 @@
+// A small program built the way the application builds its main window: a
+// borderless frame with a dialog frame (client 885 x 595) whose title strip
+// drags it, picture-less buttons that post WM_COMMAND, a thumb that follows
+// the mouse while captured, a disabled button, a preview drawn through a
+// window DC, and an owned pop-up shaped as a ring (its hole passes clicks
+// to the frame, a click on it hides it). It records what it received.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/PlainButton.h"
+#include "platform/ui/Window.h"
+
+namespace sample {
+
+using namespace plat;
+
+constexpr int CLIENT_W = 885;
+constexpr int CLIENT_H = 595;
+constexpr int TITLE_H = 43;
+constexpr RECT PREVIEW{8, 47, 648, 527};
+constexpr COLORREF FRAME_BK = RGB(200, 200, 210);
+constexpr COLORREF TITLE_BK = RGB(30, 60, 110);
+constexpr COLORREF THUMB = RGB(220, 40, 40);
+constexpr COLORREF TRACK = RGB(90, 90, 90);
+constexpr COLORREF RING = RGB(40, 160, 60);
+constexpr int ID_CAPTURE = 112;
+constexpr int ID_ABOUT = 154;
+constexpr int ID_DISABLED = 169;
+constexpr int ID_SLIDER = 132;
+constexpr int ID_ASK = 139;
+constexpr UINT UM_SLIDER_CHANGED = WM_USER + 14;
+
+// A 100-pixel track with a 10-pixel thumb that follows a captured drag.
+class Thumb : public Window {
+public:
+    int pos = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool m_drag = false;
+    int m_grab = 0;
+};
+
+class Ring : public Window {
+public:
+    static constexpr int SIZE = 120;
+    static constexpr int HOLE = 30;  // radius of the hole
+    bool Create(HWND owner, int x, int y);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class Frame : public Window {
+public:
+    bool Create();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Screen point of a client point.
+    POINT Screen(int x, int y) const;
+
+    std::vector<int> commands;
+    std::vector<int> sliderPositions;
+    std::vector<POINT> clicks;  // left presses on the frame itself, client
+    int answer = 0;
+    PlainButton capture{RGB(170, 210, 250)};
+    PlainButton about{RGB(250, 220, 150)};
+    PlainButton disabled;
+    PlainButton ask{RGB(200, 240, 190)};
+    Thumb slider;
+    Ring ring;
+};
+
+}  // namespace sample
