@@ -40,8 +40,8 @@ int ParseProfileString(std::string_view text, const ProfileHandler& handler) {
     while (pos < text.size()) {
         // A NUL ends a line too, so that no name or value can carry one into
         // the NUL-separated listings.
-        size_t end = text.find_first_of(std::string_view("\n\0", 2), pos);
-        if (end == std::string_view::npos) end = text.size();
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\0') ++end;
         std::string_view line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
 
