@@ -26,6 +26,12 @@
 namespace plat {
 
 struct DialogItemTemplate {
+    DialogItemTemplate() = default;
+    DialogItemTemplate(std::string cls, std::string txt, int itemId, int ix, int iy, int icx, int icy,
+                       DWORD itemStyle, DWORD itemExStyle = 0, std::vector<std::string> items = {})
+        : className(std::move(cls)), text(std::move(txt)), id(itemId), x(ix), y(iy), cx(icx), cy(icy),
+          style(itemStyle), exStyle(itemExStyle), strings(std::move(items)) {}
+
     std::string className;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX"
     std::string text;
     int id = -1;  // -1 (IDC_STATIC): no id
