@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "GfxTestUtil.h"
 
@@ -135,6 +137,30 @@ TEST(ClipTest, WindowDcDrawsAtItsOriginInsideItsVisibleRegion) {
     dc.FillSolidRect(RECT{0, 0, 5, 5}, RGB(0, 0, 255));
     EXPECT_EQ(surface.GetPixel(1, 1), RGB(0, 0, 255));
     EXPECT_EQ(surface.GetPixel(2, 2), RGB(0, 0, 0));
+}
+
+TEST(ClipTest, OwnerNeverSeesAHalfDrawnCallUnderTheSurfaceLock) {
+    // A worker draws through a window DC (as the progress bar does) while
+    // the owner reads the surface under the same lock (as presenting does).
+    Bitmap surface(640, 480);
+    std::mutex lock;
+    Dc dc(&surface, POINT{0, 0}, Region(0, 0, 640, 480));
+    dc.SetSurfaceLock(&lock);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) dc.FillSolidRect(RECT{0, 0, 640, 480}, i % 2 ? RED : RGB(0, 0, 255));
+        done = true;
+    });
+    int torn = 0, looks = 0;
+    while (!done) {
+        std::lock_guard<std::mutex> guard(lock);
+        COLORREF first = surface.GetPixel(0, 0);
+        torn += surface.GetPixel(639, 479) != first;
+        ++looks;
+    }
+    worker.join();
+    EXPECT_EQ(torn, 0) << "of " << looks;
+    EXPECT_EQ(surface.GetPixel(31, 31), RED);
 }
 
 TEST(ClipTest, ExtremeCoordinatesAreClippedWithoutOverflow) {
