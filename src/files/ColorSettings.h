@@ -37,7 +37,10 @@ COLORSETTINGRECORD MakeColorRecord();
 
 bool LoadSystemWhiteBalance(int* presets);
 
-// Asks for a file: save = true for the save dialog. Returns false on cancel.
+// Asks for a file: save = true for the save dialog (with overwrite
+// confirmation), false for the open dialog; both with COLOR_FILE_FILTER,
+// COLOR_FILE_EXTENSION and the application directory as initial folder.
+// Returns false on cancel.
 using ColorFileChooser = std::function<bool(bool save, std::string& path)>;
 // Installed by the user-interface layer where a file dialog exists.
 void SetColorFileChooser(ColorFileChooser chooser);

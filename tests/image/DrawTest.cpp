@@ -109,6 +109,25 @@ TEST(Draw, TransparentPaletteIndexIsSkipped) {
     EXPECT_EQ(c.At(1, 0), RGB(0, 255, 0));
 }
 
+TEST(Draw, AlphaPaletteScaledUp) {
+    Canvas c;
+    CDibImage img;
+    ASSERT_TRUE(img.Create(2, 1, 8, 0));
+    img.SetPaletteColor(0, RGBQUAD{0, 0, 200, 0});    // reserved 0: (0 + 1) >> 8 = fully transparent
+    img.SetPaletteColor(1, RGBQUAD{0, 200, 0, 127});  // reserved 127: a = 255 * 128 >> 8 = 127
+    img.GetBits()[1] = 1;
+    img.AlphaPaletteEnable();
+    EXPECT_EQ(img.Draw(&c.dc, 0, 0, 4, 2), 1);
+    auto blend = [](int s, int b) { return uint8_t((s * 127 + b * 128) >> 8); };
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(c.At(0, y), BACKGROUND);
+        EXPECT_EQ(c.At(1, y), BACKGROUND);
+        EXPECT_EQ(c.At(2, y), RGB(blend(0, 10), blend(200, 20), blend(0, 30)));
+        EXPECT_EQ(c.At(3, y), RGB(blend(0, 10), blend(200, 20), blend(0, 30)));
+    }
+    EXPECT_EQ(c.At(4, 0), BACKGROUND);
+}
+
 TEST(Draw, ClipLimitsAndIsRestored) {
     Canvas c;
     CDibImage img;
