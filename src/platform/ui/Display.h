@@ -77,6 +77,8 @@ public:
     // called from any thread; the backend takes surface->lock to read.
     virtual void Present(const std::shared_ptr<Surface>& surface, const RECT* rects, int count) = 0;
     virtual void Flush() {}
+    // Flushes and waits until the native system has handled what was sent.
+    virtual void Sync() { Flush(); }
 
     // System-wide hot keys.
     virtual bool GrabHotKey(UINT /*modifiers*/, UINT /*vk*/) { return true; }

@@ -374,6 +374,11 @@ public:
         XFlush(m_dpy);
     }
 
+    void Sync() override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        XSync(m_dpy, False);
+    }
+
     bool GrabHotKey(UINT modifiers, UINT vk) override {
         std::lock_guard<std::mutex> lock(m_lock);
         KeySym sym = KeySymFromVk(vk);
