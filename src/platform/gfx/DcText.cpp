@@ -216,8 +216,10 @@ int Dc::DrawText(std::string_view text, RECT* rect, UINT format) {
             y = rect->bottom - lineHeight;
         }
     }
+    // With vertical placement the result reaches from the top to the text's bottom.
+    const int result = y - rect->top + total;
     Target t(*this);
-    if (!t.Ready()) return total;
+    if (!t.Ready()) return result;
     std::vector<RECT> limited;
     if (!(format & DT_NOCLIP)) {
         // Draw only inside the rectangle, within the DC's own clip.
@@ -243,7 +245,7 @@ int Dc::DrawText(std::string_view text, RECT* rect, UINT format) {
         }
         y += lineHeight;
     }
-    return total;
+    return result;
 }
 
 SIZE Dc::GetTextExtent(std::string_view text) const { return m_state.font.TextExtent(text); }

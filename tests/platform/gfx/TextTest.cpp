@@ -188,8 +188,8 @@ TEST(TextTest, DrawTextSingleLineCentresAndClips) {
     c.dc.SetBkColor(BLUE);
     SIZE size = font.TextExtent("OK");
     RECT r{20, 10, 80, 50};
-    c.dc.DrawText("OK", &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     int left = 20 + (60 - size.cx) / 2, top = 10 + (40 - size.cy) / 2;
+    EXPECT_EQ(c.dc.DrawText("OK", &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER), top - 10 + size.cy);
     EXPECT_EQ(c.Ink(WHITE), (RECT{left, top, left + size.cx, top + size.cy}));
 
     // A line longer than its rectangle is cut at the rectangle, unless told not to.
