@@ -4,10 +4,11 @@
 // timer through a window DC, and a shaped owned pop-up (a ring) whose hole
 // lets clicks through. F2 (a system-wide hot key) shows a message box.
 //
-//   platdemo [--headless] [--screenshot out.png] [--seconds N]
+//   platdemo [--headless] [--screenshot out.png] [--seconds N] [--message-box]
 //
 // --screenshot writes the headless screen after start-up and exits;
-// --seconds ends the program after N seconds (for screenshots under X).
+// --seconds ends the program after N seconds (for screenshots under X);
+// --message-box opens the F2 box shortly after start.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ constexpr int TITLE_H = 40;
 constexpr RECT PREVIEW{8, 47, 648, 527};
 constexpr UINT TIMER_FRAME = 1;
 constexpr UINT TIMER_QUIT = 2;
+constexpr UINT TIMER_BOX = 3;
 constexpr int ID_CLOSE = 152;
 constexpr int ID_INFO = 154;
 constexpr int ID_FIRST_BUTTON = 200;
@@ -157,6 +159,9 @@ public:
         case WM_TIMER:
             if (wParam == TIMER_QUIT) {
                 PostMessage(h, WM_CLOSE, 0, 0);
+            } else if (wParam == TIMER_BOX) {
+                KillTimer(h, TIMER_BOX);
+                PostMessage(h, WM_HOTKEY, 1, MAKELPARAM(0, WORD(VK_F2)));
             } else {
                 ++m_frame;
                 DcPtr dc = GetDC(h);
@@ -244,6 +249,7 @@ int main(int argc, char** argv) {
     const char* screenshot = nullptr;
     int seconds = 0;
     bool headless = false;
+    bool box = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
             screenshot = argv[++i];
@@ -252,8 +258,10 @@ int main(int argc, char** argv) {
             seconds = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--headless")) {
             headless = true;
+        } else if (!std::strcmp(argv[i], "--message-box")) {
+            box = true;
         } else {
-            std::fprintf(stderr, "usage: platdemo [--headless] [--screenshot out.png] [--seconds N]\n");
+            std::fprintf(stderr, "usage: platdemo [--headless] [--screenshot out.png] [--seconds N] [--message-box]\n");
             return 2;
         }
     }
@@ -271,5 +279,6 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
     if (seconds > 0) SetTimer(frame.GetSafeHwnd(), TIMER_QUIT, UINT(seconds) * 1000u);
+    if (box) SetTimer(frame.GetSafeHwnd(), TIMER_BOX, 300);
     return RunMessageLoop();
 }

@@ -261,7 +261,8 @@ void TopLevelMovedBySystem(HWND top, POINT pos) {
 void CloseRequested(HWND top) { PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 void Activated(HWND top) {
-    if (IsWindow(top) && GetActiveWindow() != top) ActivatedBySystem(top);
+    // A disabled window (the owner of a modal box) does not become active.
+    if (IsWindow(top) && IsWindowEnabled(top) && GetActiveWindow() != top) ActivatedBySystem(top);
 }
 
 void ForeignMessage(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {

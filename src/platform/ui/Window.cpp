@@ -243,6 +243,14 @@ void Activate(HWND top, bool tellDisplay = true) {
         old = g_active;
         if (old == top) return;
         g_active = top;
+        // Captions show whether their window is active.
+        for (HWND h : {old, top}) {
+            WindowState* w = Find(h);
+            if (w && (w->style & WS_CAPTION) == WS_CAPTION) {
+                w->ncPaint = true;
+                NotifyPaintPending(w->queue);
+            }
+        }
         if (WindowState* ws = Find(top)) {
             if (WindowState* owner = Find(ws->owner)) owner->lastActivePopup = top;
         }
@@ -536,6 +544,13 @@ bool Window::CreateEx(DWORD exStyle, const char* className, const char* text, DW
 bool Window::DestroyWindow() {
     if (!m_hwnd) return false;
     HWND h = m_hwnd;
+    {
+        // As on Windows, only the window's own thread may destroy it: its
+        // procedure must not run on another thread.
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        WindowState* ws = Find(h);
+        if (ws && ws->thread != std::this_thread::get_id()) return false;
+    }
     DestroyRecursive(h);
     m_hwnd = 0;
     PostNcDestroy();

@@ -46,7 +46,6 @@ struct XTop {
     bool minimized = false;
     RECT rect;
     std::string title;
-    std::weak_ptr<Surface> surface;
 };
 
 // What an X event asks of the window layer, run once the lock is released.
@@ -222,7 +221,6 @@ public:
         XTop t;
         t.xid = xid;
         t.rect = info.rect;
-        t.surface = detail::SurfaceOf(info.hwnd);
         m_tops[info.hwnd] = t;
         m_byXid[xid] = info.hwnd;
         SetTitleLocked(m_tops[info.hwnd], info.title);
@@ -521,7 +519,9 @@ private:
             break;
         }
         case FocusIn:
-            if (e.xfocus.mode == NotifyNormal) {
+            // Without a window manager only we move the focus, and its
+            // notices arrive late: trusting them would undo newer changes.
+            if (m_hasWm && e.xfocus.mode == NotifyNormal) {
                 p.kind = Pending::FOCUS;
                 work.push_back(p);
             }
