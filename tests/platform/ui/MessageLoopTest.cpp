@@ -154,9 +154,9 @@ TEST_F(MessageLoopTest, TimersFireRestartAndStopWithoutBursts) {
     for (const auto& r : w.Only({WM_TIMER})) EXPECT_EQ(r.wParam, 2u);
 
     // A loop that was busy for many periods gets one WM_TIMER, not a burst.
-    SetTimer(h, 2, 100);  // the same id: restarted with the new period
+    SetTimer(h, 2, 250);  // the same id: restarted with the new period
     w.Clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     test::RunUntilIdle();
     EXPECT_EQ(w.Count(WM_TIMER), 1);
 
