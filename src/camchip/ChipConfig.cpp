@@ -43,24 +43,38 @@ bool ParseBool(const std::string& text, bool& out) {
     return true;
 }
 
-// "request,value[,index]"
-bool ParseRequest(const std::string& text, emu::CameraConfig& camera) {
+// Comma-separated numbers; `count` of them at least, `fields` at most.
+bool ParseList(const std::string& text, int count, int fields, long long* out) {
     std::stringstream in(text);
     std::string part;
-    int fields[3] = {-1, -1, -1};
-    int count = 0;
+    int n = 0;
     while (std::getline(in, part, ',')) {
-        if (count == 3 || !ParseInt(Trim(part), 0, 0xFFFF, fields[count])) return false;
-        ++count;
+        part = Trim(part);
+        if (n == fields || part.empty()) return false;
+        errno = 0;
+        char* end = nullptr;
+        out[n] = std::strtoll(part.c_str(), &end, 0);
+        if (errno != 0 || *end != '\0' || out[n] < 0 || out[n] > 0xFFFFFFFFll) return false;
+        ++n;
     }
-    if (count < 2 || fields[0] > 0xFF) return false;
-    camera.failRequest = fields[0];
-    camera.failValue = fields[1];
-    camera.failIndex = fields[2];
+    return n >= count;
+}
+
+// "request,value,index" picks the vendor requests a fault hits; -1 any.
+bool ParseTarget(const long long* v, emu::Fault& fault) {
+    if (v[0] > 0xFF || v[1] > 0xFFFF || v[2] > 0xFFFF) return false;
+    fault.request = int(v[0]);
+    fault.value = int(v[1]);
+    fault.index = int(v[2]);
     return true;
 }
 
-bool ApplyCameraKey(const std::string& key, const std::string& value, emu::CameraConfig& c) {
+struct PendingFailure {
+    std::string target;
+    int code = 0;
+};
+
+bool ApplyCameraKey(const std::string& key, const std::string& value, emu::CameraConfig& c, PendingFailure& fail) {
     if (key == "model") {
         if (value.size() > 8) return false;
         c.model = value;
@@ -79,16 +93,63 @@ bool ApplyCameraKey(const std::string& key, const std::string& value, emu::Camer
     if (key == "rawheight") return ParseInt(value, 16, 4096, c.rawHeight) && c.rawHeight % 2 == 0;
     if (key == "picturewaiting") return ParseBool(value, c.pictureWaiting);
     if (key == "plugged") return ParseBool(value, c.plugged);
-    if (key == "busyanswers") return ParseInt(value, 0, 1000000, c.busyAnswers);
-    if (key == "failrequest") return value.empty() || ParseRequest(value, c);
-    if (key == "failcode") return ParseInt(value, 0, INT_MAX, c.failCode) && c.failCode != 22;
+    if (key == "busyanswers") {
+        int n;
+        if (!ParseInt(value, 0, 1000000, n)) return false;
+        if (n > 0) {
+            emu::Fault busy;
+            busy.kind = emu::Fault::Kind::Busy;
+            busy.times = n;
+            c.faults.push_back(busy);
+        }
+        return true;
+    }
+    if (key == "failrequest") {
+        fail.target = value;
+        return true;
+    }
+    if (key == "failcode") return ParseInt(value, 0, INT_MAX, fail.code) && fail.code != 22;
+    if (key == "badstatus" || key == "replyword") {
+        if (value.empty()) return true;
+        const bool status = key == "badstatus";
+        long long v[5] = {-1, -1, -1, -1, -1};
+        emu::Fault fault;
+        if (!ParseList(value, status ? 4 : 5, status ? 4 : 5, v) || !ParseTarget(v, fault)) return false;
+        fault.times = -1;
+        if (status) {
+            if (v[3] > 0xFF) return false;
+            fault.kind = emu::Fault::Kind::Status;
+            fault.code = uint32_t(v[3]);
+        } else {
+            if (v[3] > 60) return false;
+            fault.kind = emu::Fault::Kind::ReplyWord;
+            fault.offset = int(v[3]);
+            fault.code = uint32_t(v[4]);
+        }
+        c.faults.push_back(fault);
+        return true;
+    }
     return true;  // unknown keys belong to other versions of the library
+}
+
+// "FailRequest=request,value[,index]" with "FailCode=code".
+bool AddFailure(const PendingFailure& fail, emu::CameraConfig& c) {
+    if (fail.code == 0) return true;
+    emu::Fault fault;
+    fault.kind = emu::Fault::Kind::Error;
+    fault.times = -1;
+    fault.code = uint32_t(fail.code);
+    long long v[3] = {-1, -1, -1};  // what is not given matches any
+    if (!fail.target.empty() && (!ParseList(fail.target, 2, 3, v) || !ParseTarget(v, fault))) return false;
+    c.faults.push_back(fault);
+    return true;
 }
 
 }  // namespace
 
 int ParseChipConfig(const std::string& text, ChipConfig& config) {
     ChipConfig parsed;
+    PendingFailure fail;
     std::stringstream in(text);
     std::string line;
     std::string section;
@@ -107,9 +168,10 @@ int ParseChipConfig(const std::string& text, ChipConfig& config) {
         const std::string value = Trim(line.substr(eq + 1));
         if (section == "transport" && key == "type")
             parsed.transport = value;
-        else if (section == "virtualcamera" && !ApplyCameraKey(key, value, parsed.camera))
+        else if (section == "virtualcamera" && !ApplyCameraKey(key, value, parsed.camera, fail))
             return CAMCHIP_ERR_NO_CONFIG;
     }
+    if (!AddFailure(fail, parsed.camera)) return CAMCHIP_ERR_NO_CONFIG;
     config = parsed;
     return CAMCHIP_OK;
 }

@@ -7,6 +7,8 @@
 //   CustomSize=1          RawImage=1        RawWidth=1600     RawHeight=1200
 //   PictureWaiting=0      Plugged=1         BusyAnswers=0
 //   FailRequest=0xA3,10   FailCode=5        (request,value[,index] that fails)
+//   BadStatus=0xA0,0,1,1                    (request,value,index,first reply byte)
+//   ReplyWord=0xA0,0,5,1,600000             (request,value,index,byte offset,32-bit value)
 //
 // Section and key names are compared without regard to case; ';' and '#'
 // start comment lines.

@@ -32,8 +32,7 @@ TEST_F(LoadIniTest, TheDefaultFileInTheRuntimeDirectoryLoads) {
     EXPECT_EQ(Load_IniFile(ZX_RUNTIME_DIR "/USB_CAM.INI"), CAMCHIP_OK);
     const camchip::emu::CameraConfig config = camera().Config();
     EXPECT_TRUE(config.plugged);
-    EXPECT_EQ(config.busyAnswers, 0);
-    EXPECT_EQ(config.failCode, 0);
+    EXPECT_TRUE(config.faults.empty());
     char text[64];
     EXPECT_EQ(CheckBulkDriver(text), CAMCHIP_OK);
 }
@@ -52,6 +51,12 @@ TEST_F(LoadIniTest, RefusedFiles) {
         {"not a number", "[Transport]\nType=Virtual\n[VirtualCamera]\nBusyAnswers=many\n", CAMCHIP_ERR_NO_CONFIG},
         {"odd raw width", "[Transport]\nType=Virtual\n[VirtualCamera]\nRawWidth=1602\n", CAMCHIP_ERR_NO_CONFIG},
         {"busy as failure", "[Transport]\nType=Virtual\n[VirtualCamera]\nFailCode=22\n", CAMCHIP_ERR_NO_CONFIG},
+        {"failing request without value", "[Transport]\nType=Virtual\n[VirtualCamera]\nFailRequest=0xA3\nFailCode=5\n",
+         CAMCHIP_ERR_NO_CONFIG},
+        {"status without its byte", "[Transport]\nType=Virtual\n[VirtualCamera]\nBadStatus=0xA0,0,1\n",
+         CAMCHIP_ERR_NO_CONFIG},
+        {"reply word past the reply", "[Transport]\nType=Virtual\n[VirtualCamera]\nReplyWord=0xA0,0,5,61,9\n",
+         CAMCHIP_ERR_NO_CONFIG},
         {"broken section", "[Transport\nType=Virtual\n", CAMCHIP_ERR_NO_CONFIG},
     };
     for (const Case& c : cases) {
@@ -75,7 +80,9 @@ TEST_F(LoadIniTest, SettingsAndFaultsReachTheCamera) {
         "PictureWaiting=1\n"
         "BusyAnswers=2\n"
         "FailRequest=0xA3,17\n"
-        "FailCode=31\n");
+        "FailCode=31\n"
+        "BadStatus=0xA0,0,0,7\n"
+        "ReplyWord=0xA0,0,1,14,600000\n");
     ASSERT_EQ(Load_IniFile(path.c_str()), CAMCHIP_OK);
     uint8_t reply[64];
     EXPECT_EQ(Setting(10, 0, reply), CAMCHIP_BUSY);
@@ -86,6 +93,17 @@ TEST_F(LoadIniTest, SettingsAndFaultsReachTheCamera) {
     EXPECT_EQ(Setting(16, 1), CAMCHIP_OK);
     ASSERT_EQ(Sequence(4, 0, reply), CAMCHIP_OK);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 7), "CAPTURE");
+    ASSERT_EQ(Sequence(0, 0, reply), CAMCHIP_OK);
+    EXPECT_EQ(reply[0], 7);
+    ASSERT_EQ(Setting(16, 8), CAMCHIP_OK);
+    ASSERT_EQ(Sequence(0, 1, reply), CAMCHIP_OK);  // the camera did not mind the status it gave
+    EXPECT_EQ(Word(reply, 14), 600000u);
+
+    // Loading again replaces the configured faults.
+    ASSERT_EQ(Load_IniFile(Write("[Transport]\nType=Virtual\n").c_str()), CAMCHIP_OK);
+    EXPECT_EQ(Setting(17, 1), CAMCHIP_OK);
+    ASSERT_EQ(Sequence(0, 0, reply), CAMCHIP_OK);
+    EXPECT_EQ(reply[0], 0);
 
     ASSERT_EQ(Load_IniFile(Write("[Transport]\nType=Virtual\n[VirtualCamera]\nPlugged=0\n").c_str()), CAMCHIP_OK);
     char text[64];

@@ -424,6 +424,16 @@ TEST_F(ProtocolTest, InjectedFaults) {
     ASSERT_EQ(Sequence(0, 1, reply), CAMCHIP_OK);
     EXPECT_EQ(reply[0], 1);
 
+    // A lasting reply fault changes every answer, once each.
+    status.index = 0;
+    status.code = 9;
+    status.times = -1;
+    camera().AddFault(status);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Sequence(0, 0, reply), CAMCHIP_OK);
+        EXPECT_EQ(reply[0], 9);
+    }
+
     Fault oversized;
     oversized.kind = Fault::Kind::ReplyWord;
     oversized.value = 4;

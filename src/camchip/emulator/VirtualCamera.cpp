@@ -109,23 +109,9 @@ CameraConfig VirtualCamera::Config() const {
 
 void VirtualCamera::ArmConfiguredFaults() {
     std::erase_if(m_faults, [](const Fault& f) { return f.fromConfig; });
-    if (m_config.busyAnswers > 0) {
-        Fault busy;
-        busy.kind = Fault::Kind::Busy;
-        busy.times = m_config.busyAnswers;
-        busy.fromConfig = true;
-        m_faults.push_back(busy);
-    }
-    if (m_config.failCode != 0) {
-        Fault fail;
-        fail.kind = Fault::Kind::Error;
-        fail.request = m_config.failRequest;
-        fail.value = m_config.failValue;
-        fail.index = m_config.failIndex;
-        fail.times = -1;
-        fail.code = uint32_t(m_config.failCode);
-        fail.fromConfig = true;
-        m_faults.push_back(fail);
+    for (Fault fault : m_config.faults) {
+        fault.fromConfig = true;
+        if (fault.times != 0) m_faults.push_back(fault);
     }
 }
 
@@ -135,11 +121,15 @@ void VirtualCamera::SetAutoGains() {
     m_live.gainB = AUTO_GAIN_B;
 }
 
-bool VirtualCamera::TakeFault(Op op, int request, int value, int index, bool beforeAnswer, Fault& hit) {
+bool VirtualCamera::Hits(const Fault& fault, Op op, int request, int value, int index) {
+    return fault.op == op && fault.times != 0 && Matches(fault.request, request) && Matches(fault.value, value) &&
+           Matches(fault.index, index);
+}
+
+bool VirtualCamera::TakeEarlyFault(Op op, int request, int value, int index, Fault& hit) {
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
         const bool early = it->kind == Fault::Kind::Busy || it->kind == Fault::Kind::Error;
-        if (early != beforeAnswer || it->op != op || it->times == 0) continue;
-        if (!Matches(it->request, request) || !Matches(it->value, value) || !Matches(it->index, index)) continue;
+        if (!early || !Hits(*it, op, request, value, index)) continue;
         hit = *it;
         if (it->times > 0 && --it->times == 0) m_faults.erase(it);
         return true;
@@ -147,12 +137,34 @@ bool VirtualCamera::TakeFault(Op op, int request, int value, int index, bool bef
     return false;
 }
 
+void VirtualCamera::ApplyReplyFaults(int request, int value, int index, uint8_t* answer) {
+    for (auto it = m_faults.begin(); it != m_faults.end();) {
+        const bool early = it->kind == Fault::Kind::Busy || it->kind == Fault::Kind::Error;
+        if (early || !Hits(*it, Op::Vendor, request, value, index)) {
+            ++it;
+            continue;
+        }
+        if (it->kind == Fault::Kind::Status) {
+            answer[0] = uint8_t(it->code);
+        } else if (it->kind == Fault::Kind::ReplyWord && it->offset >= 0 && it->offset <= CAMCHIP_REPLY_LENGTH - 4) {
+            PutWord(answer, it->offset, it->code);
+        } else if (it->kind == Fault::Kind::ReplyBytes && it->offset >= 0 && it->offset < CAMCHIP_REPLY_LENGTH) {
+            const size_t room = size_t(CAMCHIP_REPLY_LENGTH - it->offset);
+            std::memcpy(answer + it->offset, it->bytes.data(), std::min(room, it->bytes.size()));
+        }
+        if (it->times > 0 && --it->times == 0)
+            it = m_faults.erase(it);
+        else
+            ++it;
+    }
+}
+
 void VirtualCamera::Log(RequestRecord record) { m_log.push_back(std::move(record)); }
 
 int VirtualCamera::EarlyAnswer(Op op, int request, int value, int index) {
     if (!m_plugged) return CAMCHIP_ERR_NO_DEVICE;
     Fault fault;
-    if (TakeFault(op, request, value, index, true, fault))
+    if (TakeEarlyFault(op, request, value, index, fault))
         return fault.kind == Fault::Kind::Busy ? CAMCHIP_BUSY : int(fault.code);
     return CAMCHIP_OK;
 }
@@ -172,7 +184,6 @@ int VirtualCamera::VendorRead(uint8_t request, uint16_t value, uint16_t index, u
     std::lock_guard lock(m_mutex);
     RequestRecord record{Op::Vendor, request, value, index, 0, length, {}, 0};
     uint8_t answer[CAMCHIP_REPLY_LENGTH] = {};
-    Fault fault;
     int result = !reply && length > 0 ? CAMCHIP_ERR_ADDRESS : EarlyAnswer(Op::Vendor, request, value, index);
     if (result == CAMCHIP_OK) {
         if (request == CAMCHIP_REQUEST_SETTING)
@@ -184,17 +195,7 @@ int VirtualCamera::VendorRead(uint8_t request, uint16_t value, uint16_t index, u
     }
 
     if (result == CAMCHIP_OK) {
-        while (TakeFault(Op::Vendor, request, value, index, false, fault)) {
-            if (fault.kind == Fault::Kind::Status) {
-                answer[0] = uint8_t(fault.code);
-            } else if (fault.kind == Fault::Kind::ReplyWord && fault.offset >= 0 &&
-                       fault.offset <= CAMCHIP_REPLY_LENGTH - 4) {
-                PutWord(answer, fault.offset, fault.code);
-            } else if (fault.kind == Fault::Kind::ReplyBytes && fault.offset >= 0) {
-                const size_t room = fault.offset < CAMCHIP_REPLY_LENGTH ? CAMCHIP_REPLY_LENGTH - fault.offset : 0;
-                std::memcpy(answer + fault.offset, fault.bytes.data(), std::min(room, fault.bytes.size()));
-            }
-        }
+        ApplyReplyFaults(request, value, index, answer);
         // The reply is 64 bytes; a caller asking for more gets zeros after it.
         const size_t copy = std::min<size_t>(length, CAMCHIP_REPLY_LENGTH);
         std::memcpy(reply, answer, copy);

@@ -17,24 +17,6 @@
 
 namespace camchip::emu {
 
-struct CameraConfig {
-    std::string model = "KV-718";  // padded with blanks to 8 characters in the firmware reply
-    int firmwareMajor = 1;
-    int firmwareMinor = 0;
-    std::string extraCode;         // at most 4 characters
-    bool customSize = true;        // answers "RES-TP2" and takes 3712 x 2784
-    bool rawImage = true;          // answers "RAWIMAGE"
-    int rawWidth = 1600;           // multiples of 4
-    int rawHeight = 1200;
-    bool pictureWaiting = false;   // a picture taken with the camera's button waits
-    bool plugged = true;
-    int busyAnswers = 0;           // the next N vendor requests answer busy
-    int failRequest = -1;          // vendor requests matching request/value/index fail
-    int failValue = -1;            // with failCode (-1 matches any)
-    int failIndex = -1;
-    int failCode = 0;
-};
-
 enum class Op { Vendor, Download, Upload, SaveRaw, CheckDriver };
 
 struct Fault {
@@ -55,6 +37,20 @@ struct Fault {
     int offset = 0;
     std::string bytes;
     bool fromConfig = false;  // armed by the configuration; replaced when it is loaded again
+};
+
+struct CameraConfig {
+    std::string model = "KV-718";  // padded with blanks to 8 characters in the firmware reply
+    int firmwareMajor = 1;
+    int firmwareMinor = 0;
+    std::string extraCode;         // at most 4 characters
+    bool customSize = true;        // answers "RES-TP2" and takes 3712 x 2784
+    bool rawImage = true;          // answers "RAWIMAGE"
+    int rawWidth = 1600;           // multiples of 4
+    int rawHeight = 1200;
+    bool pictureWaiting = false;   // a picture taken with the camera's button waits
+    bool plugged = true;
+    std::vector<Fault> faults;     // armed whenever this configuration is taken
 };
 
 struct RequestRecord {
@@ -148,7 +144,10 @@ private:
 
     void ResetLocked(const CameraConfig& config);
     void ArmConfiguredFaults();
-    bool TakeFault(Op op, int request, int value, int index, bool beforeAnswer, Fault& hit);
+    static bool Hits(const Fault& fault, Op op, int request, int value, int index);
+    bool TakeEarlyFault(Op op, int request, int value, int index, Fault& hit);
+    // Every matching reply fault changes this answer once.
+    void ApplyReplyFaults(int request, int value, int index, uint8_t* answer);
     void Log(RequestRecord record);
     // Unplugged camera, then injected busy answers and errors; 0 to go on.
     int EarlyAnswer(Op op, int request, int value, int index);
