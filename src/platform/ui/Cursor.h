@@ -20,5 +20,13 @@ HCURSOR LoadCursor(int id);
 // returns the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// Where the pointer is, in screen coordinates.
+bool GetCursorPos(POINT* pt);
+
+// State of a key or mouse button as the input path last saw it: bit 15 set
+// while it is down (VK_LBUTTON, VK_RBUTTON, VK_SHIFT, VK_CONTROL, VK_MENU
+// and every key that came through plat::input).
+short GetKeyState(int vk);
+short GetAsyncKeyState(int vk);
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // window gets (hit test, cursor, client or non-client mouse messages, keys to
 // the focus, hot keys), with capture, disabled windows and the caption drag.
 #include <mutex>
+#include <set>
 
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/WindowImpl.h"
@@ -17,6 +18,8 @@ POINT g_cursorPos;
 UINT g_buttons = 0;
 HWND g_cursorTop = 0;  // top-level the pointer is over
 HCURSOR g_cursor = 0;
+std::set<UINT> g_keysDown;
+UINT g_modifiers = 0;
 
 struct Drag {
     HWND top = 0;
@@ -135,6 +138,29 @@ HCURSOR GetCursor() {
     return g_cursor;
 }
 
+bool GetCursorPos(POINT* pt) {
+    if (!pt) return false;
+    std::lock_guard<std::mutex> lock(g_inputLock);
+    *pt = g_cursorPos;
+    return true;
+}
+
+short GetKeyState(int vk) {
+    std::lock_guard<std::mutex> lock(g_inputLock);
+    bool down = g_keysDown.count(UINT(vk)) > 0;
+    switch (vk) {
+    case VK_LBUTTON: down = (g_buttons & MK_LBUTTON) != 0; break;
+    case VK_RBUTTON: down = (g_buttons & MK_RBUTTON) != 0; break;
+    case VK_SHIFT: down = down || (g_modifiers & MOD_SHIFT); break;
+    case VK_CONTROL: down = down || (g_modifiers & MOD_CONTROL); break;
+    case VK_MENU: down = down || (g_modifiers & MOD_ALT); break;
+    default: break;
+    }
+    return down ? short(0x8000) : short(0);
+}
+
+short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+
 namespace input {
 
 POINT CursorPos() {
@@ -224,6 +250,14 @@ bool HotKey(UINT modifiers, UINT vk) {
 }
 
 void Key(UINT vk, bool down, UINT modifiers) {
+    {
+        std::lock_guard<std::mutex> lock(g_inputLock);
+        if (down)
+            g_keysDown.insert(vk);
+        else
+            g_keysDown.erase(vk);
+        g_modifiers = modifiers;
+    }
     // A registered hot key takes the key whoever has the focus.
     if (down && HotKey(modifiers, vk)) return;
     HWND target = GetFocus();
@@ -232,8 +266,13 @@ void Key(UINT vk, bool down, UINT modifiers) {
     const bool alt = (modifiers & MOD_ALT) != 0;
     LPARAM lp = down ? 1 : LPARAM(0xC0000001u);
     PostMessage(target, down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP), vk, lp);
-    if (!down || alt || (modifiers & MOD_CONTROL)) return;
+    if (!down || alt) return;
     int ch = -1;
+    if (modifiers & MOD_CONTROL) {
+        // Ctrl+letter gives the control character, as accelerators expect.
+        if (vk >= 'A' && vk <= 'Z') PostMessage(target, WM_CHAR, WPARAM(vk - 'A' + 1), lp);
+        return;
+    }
     if (vk >= 'A' && vk <= 'Z')
         ch = (modifiers & MOD_SHIFT) ? int(vk) : int(vk - 'A' + 'a');
     else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)

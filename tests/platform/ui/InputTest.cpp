@@ -117,6 +117,25 @@ TEST_F(InputTest, KeysGoToTheFocusWithCharactersAndFocusMessages) {
     EXPECT_EQ(keys[7].message, WM_KEYUP);
     SetFocus(frame.GetSafeHwnd());
     EXPECT_EQ(child.Count(WM_KILLFOCUS), 1);
+
+    // Ctrl+A: the key, a control character, and the state readable meanwhile.
+    short ctrlSeen = 0;
+    frame.handler = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_KEYDOWN) ctrlSeen = GetKeyState(VK_CONTROL);
+        return false;
+    };
+    frame.Clear();
+    input::Key('A', true, MOD_CONTROL);
+    test::RunUntilIdle();
+    EXPECT_NE(ctrlSeen & 0x8000, 0);
+    EXPECT_NE(GetKeyState('A') & 0x8000, 0);
+    input::Key('A', false, 0);
+    test::RunUntilIdle();
+    EXPECT_EQ(GetKeyState('A') & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    auto chars = frame.Only({WM_CHAR});
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wParam, 1u);
 }
 
 TEST_F(InputTest, HotKeysReachTheirWindowWhateverHasTheFocus) {
