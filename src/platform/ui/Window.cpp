@@ -445,8 +445,10 @@ Window::Window() = default;
 Window::~Window() {
     if (m_hwnd) {
         // Too late for a virtual WindowProc: the derived part is gone, so the
-        // last messages reach only the default handling of this base.
-        DestroyWindow();
+        // last messages reach only the default handling of this base. The
+        // handle must go whatever thread this is, or it would outlive us.
+        DestroyRecursive(m_hwnd);
+        m_hwnd = 0;
     }
 }
 

@@ -68,6 +68,33 @@ TEST_F(PaintTest, ChildrenPaintAtTheirOriginClippedToTheirParent) {
     EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 50, 50), GREEN);
 }
 
+TEST_F(PaintTest, PaintingReachesOnlyTheInvalidAreaAndUpdateWindowPaintsAtOnce) {
+    RecordingWindow w;
+    COLORREF paint = RED;
+    w.handler = [&](UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        Dc* dc = BeginPaint(w.GetSafeHwnd(), &ps);
+        dc->FillSolidRect(RECT{0, 0, 100, 100}, paint);  // clipped to what was invalid
+        EndPaint(w.GetSafeHwnd(), &ps);
+        return true;
+    };
+    ASSERT_TRUE(w.Create(nullptr, "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
+    test::RunUntilIdle();
+    EXPECT_EQ(test::WindowPixel(w.GetSafeHwnd(), 50, 50), RED);
+    paint = BLUE;
+    RECT part{10, 10, 20, 20};
+    InvalidateRect(w.GetSafeHwnd(), &part, false);
+    int before = w.Count(WM_PAINT);
+    UpdateWindow(w.GetSafeHwnd());  // sent now, not queued
+    EXPECT_EQ(w.Count(WM_PAINT), before + 1);
+    EXPECT_EQ(test::WindowPixel(w.GetSafeHwnd(), 15, 15), BLUE);
+    EXPECT_EQ(test::WindowPixel(w.GetSafeHwnd(), 25, 15), RED);
+    UpdateWindow(w.GetSafeHwnd());  // nothing invalid: no paint
+    test::RunUntilIdle();
+    EXPECT_EQ(w.Count(WM_PAINT), before + 1);
+}
+
 TEST_F(PaintTest, HidingAChildRepaintsWhatItCovered) {
     RecordingWindow frame;
     RecordingWindow child;
