@@ -1,5 +1,7 @@
 // Feeds arbitrary text as a menu script: the names it holds are looked up
-// through every reader operation, and each value is macro-expanded.
+// through every reader operation, each value is macro-expanded, and a
+// slideshow the script describes is built and ticked through a cycle.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,12 +11,70 @@
 #include <vector>
 
 #include "autorun/CScriptReader.h"
+#include "autorun/CSlideshow.h"
+#include "autorun/MacroDirectories.h"
 #include "autorun/MenuStrings.h"
 #include "autorun/ValueMacro.h"
 #include "platform/os/ProfileParser.h"
 
+namespace {
+
+class NullHost : public ISlideshowHost {
+public:
+    bool SetTimer(plat::UINT, plat::UINT) override { return true; }
+    void KillTimer(plat::UINT) override {}
+    void DrawEffect(const CRasterImage&, int, int) override {}
+};
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// A BMP of `bits` (8 with a grey ramp palette, or 24) whose pixels are all `value`.
+std::vector<uint8_t> SmallBmp(int width, int height, int bits, uint8_t value) {
+    int stride = ((width * bits + 7) / 8 + 3) / 4 * 4;
+    int palette = bits == 8 ? 256 : 0;
+    uint32_t offset = 54 + uint32_t(palette) * 4;
+    std::vector<uint8_t> b(offset + size_t(stride) * size_t(height), value);
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put(0, 0x4D42, 2);
+    put(2, uint32_t(b.size()), 4);
+    put(6, 0, 4);
+    put(10, offset, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(width), 4);
+    put(22, uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, uint32_t(bits), 2);
+    for (size_t i = 30; i < 54; ++i) b[i] = 0;
+    for (int i = 0; i < palette; ++i) put(54 + size_t(i) * 4, uint32_t(i * 0x010101), 4);
+    return b;
+}
+
+// The start directory holds the pictures fuzzed scripts may name.
+std::string MakeStartDirectory() {
+    std::string dir = "/tmp/fuzz-autorun-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    WriteFile(dir + "/p1.bmp", SmallBmp(6, 4, 24, 10));
+    WriteFile(dir + "/p2.bmp", SmallBmp(6, 4, 8, 200));
+    WriteFile(dir + "/wide.bmp", SmallBmp(9, 4, 24, 90));
+    WriteFile(dir + "/strip.bmp", SmallBmp(6, 13, 24, 50));
+    MacroDirectories dirs;
+    dirs.appDir = dir;
+    SetMacroDirectories(dirs);
+    return dir;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz-autorun-script-" + std::to_string(getpid()) + ".ini";
+    static const std::string startDir = MakeStartDirectory();
+    static const std::string path = startDir + "/menu.ini";
     static const bool quiet = (SetMenuMessageSink([](plat::HWND, const char*) {}), true);
     (void)quiet;
 
@@ -54,5 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string& v : values) ExpandValueMacros(v);
     std::string whole(text);
     ExpandValueMacros(whole);
+
+    if (std::unique_ptr<CSlideshow> show = BuildSlideshow(reader)) {
+        NullHost host;
+        if (show->StartSlideshow(host)) {
+            for (int t = 0; t < 40 && show->TimerId() != 0; ++t) show->Tick(show->TimerId());
+        }
+    }
     return 0;
 }
