@@ -42,14 +42,6 @@ constexpr COLORREF RED = RGB(255, 0, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
 constexpr COLORREF GREEN = RGB(0, 200, 0);
 
-void FillOnErase(RecordingWindow& w, COLORREF color) {
-    w.handler = [color](UINT m, WPARAM wp, LPARAM, LRESULT* r) {
-        if (m != WM_ERASEBKGND) return false;
-        DcFromWParam(wp)->FillSolidRect(RECT{-2000, -2000, 2000, 2000}, color);
-        *r = 1;
-        return true;
-    };
-}
 
 // Runs the loop until `done` or the time is up.
 bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
@@ -148,8 +140,8 @@ protected:
 TEST_F(X11DisplayTest, WindowsShowTheirSurfacesWithFrameAndChildren) {
     RecordingWindow frame;
     RecordingWindow child;
-    FillOnErase(frame, RED);
-    FillOnErase(child, BLUE);
+    frame.FillOnErase(RED);
+    child.FillOnErase(BLUE);
     // The main window's shape: a pop-up with a dialog frame, client 885 x 595.
     ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_DLGFRAME | WS_VISIBLE, RECT{100, 100, 991, 701}, 0, 0));
     ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, RECT{20, 30, 120, 80}, frame.GetSafeHwnd(), 5));
@@ -178,8 +170,8 @@ TEST_F(X11DisplayTest, WindowsShowTheirSurfacesWithFrameAndChildren) {
 TEST_F(X11DisplayTest, ShapedPopupLetsClicksThroughItsCutOutPixels) {
     RecordingWindow frame;
     RecordingWindow popup;
-    FillOnErase(frame, RED);
-    FillOnErase(popup, BLUE);
+    frame.FillOnErase(RED);
+    popup.FillOnErase(BLUE);
     ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, 0, 0));
     ASSERT_TRUE(popup.Create(nullptr, "shaped", WS_POPUP, RECT{200, 150, 300, 250}, frame.GetSafeHwnd(), 0));
     // A ring of 10-pixel rows with a hole: rows 0..29 and 70..99 full,
@@ -221,7 +213,7 @@ TEST_F(X11DisplayTest, ShapedPopupLetsClicksThroughItsCutOutPixels) {
 
 TEST_F(X11DisplayTest, MessageBoxIsAModalWindowAnsweredByTheUser) {
     RecordingWindow owner;
-    FillOnErase(owner, RED);
+    owner.FillOnErase(RED);
     ASSERT_TRUE(owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, RECT{100, 100, 700, 500}, 0, 0));
     ASSERT_TRUE(PumpUntil([&] { return RootPixel(400, 300) == RED; }));
     std::atomic<bool> ownerDisabled{false};

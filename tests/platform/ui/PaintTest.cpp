@@ -19,15 +19,6 @@ constexpr COLORREF RED = RGB(255, 0, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
 constexpr COLORREF GREEN = RGB(0, 255, 0);
 
-// A window that fills its client area with one colour when erased.
-void FillOnErase(RecordingWindow& w, COLORREF color) {
-    w.handler = [color](UINT m, WPARAM wp, LPARAM, LRESULT* r) {
-        if (m != WM_ERASEBKGND) return false;
-        DcFromWParam(wp)->FillSolidRect(RECT{-1000, -1000, 1000, 1000}, color);
-        *r = 1;
-        return true;
-    };
-}
 
 class PaintTest : public ::testing::Test {
 protected:
@@ -37,8 +28,8 @@ protected:
 TEST_F(PaintTest, ChildrenPaintAtTheirOriginClippedToTheirParent) {
     RecordingWindow frame;
     RecordingWindow child;
-    FillOnErase(frame, RED);
-    FillOnErase(child, BLUE);
+    frame.FillOnErase(RED);
+    child.FillOnErase(BLUE);
     // A dialog frame (3) with a client edge (2): client origin at (5, 5).
     ASSERT_TRUE(frame.CreateEx(WS_EX_CLIENTEDGE, nullptr, "f", WS_POPUP | WS_DLGFRAME | WS_VISIBLE, 50, 40,
                                110, 110, 0, 0));
@@ -98,8 +89,8 @@ TEST_F(PaintTest, PaintingReachesOnlyTheInvalidAreaAndUpdateWindowPaintsAtOnce) 
 TEST_F(PaintTest, HidingAChildRepaintsWhatItCovered) {
     RecordingWindow frame;
     RecordingWindow child;
-    FillOnErase(frame, RED);
-    FillOnErase(child, BLUE);
+    frame.FillOnErase(RED);
+    child.FillOnErase(BLUE);
     ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
     ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, frame.GetSafeHwnd(), 3));
     test::RunUntilIdle();
@@ -142,7 +133,7 @@ TEST_F(PaintTest, ChangesArePresentedCoalescedInOneFlush) {
 // thread is blocked; the drawing lands and reaches the display at once.
 TEST_F(PaintTest, WindowDcWorksFromAWorkerWhileTheOwnerIsBlocked) {
     RecordingWindow frame;
-    FillOnErase(frame, RED);
+    frame.FillOnErase(RED);
     ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, 0, 0));
     test::RunUntilIdle();
     test::TakePresented();

@@ -32,6 +32,16 @@ public:
         return DefWindowProc(message, wParam, lParam);
     }
 
+    // Makes the window fill itself with one colour when erased.
+    void FillOnErase(COLORREF color) {
+        handler = [color](UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+            if (m != WM_ERASEBKGND) return false;
+            DcFromWParam(wp)->FillSolidRect(RECT{-4000, -4000, 4000, 4000}, color);
+            *r = 1;
+            return true;
+        };
+    }
+
     std::vector<Received> Log() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_log;
