@@ -56,9 +56,21 @@ std::vector<uint8_t> SmallBmp(int width, int height, int bits, uint8_t value) {
     return b;
 }
 
-// The start directory holds the pictures fuzzed scripts may name.
+// The start directory holds the pictures fuzzed scripts may name; it goes
+// when the process ends.
+struct StartDirectory {
+    std::string path = "/tmp/fuzz-autorun-" + std::to_string(getpid());
+    ~StartDirectory() {
+        for (const char* name : {"p1.bmp", "p2.bmp", "wide.bmp", "strip.bmp", "menu.ini"}) {
+            std::remove((path + "/" + name).c_str());
+        }
+        rmdir(path.c_str());
+    }
+};
+
 std::string MakeStartDirectory() {
-    std::string dir = "/tmp/fuzz-autorun-" + std::to_string(getpid());
+    static StartDirectory owner;
+    const std::string& dir = owner.path;
     mkdir(dir.c_str(), 0700);
     WriteFile(dir + "/p1.bmp", SmallBmp(6, 4, 24, 10));
     WriteFile(dir + "/p2.bmp", SmallBmp(6, 4, 8, 200));
