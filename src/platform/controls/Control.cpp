@@ -8,6 +8,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
+#include "platform/controls/ItemList.h"
 #include "platform/controls/Static.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/MessageLoop.h"
@@ -141,6 +142,8 @@ HWND CreateControl(DWORD exStyle, const char* className, const char* text, DWORD
         c = new ComboBox;
     else if (!strcasecmp(className, "STATIC"))
         c = new Static;
+    else if (!strcasecmp(className, "ItemList"))
+        c = new ItemList;
     else
         return 0;
     if (!c->Create(style, RECT{x, y, x + cx, y + cy}, parent, id, text ? text : "", exStyle)) {

@@ -171,6 +171,12 @@ int Dialog::DoModal(HWND parent) {
         if (detail::IsHeadlessDisplay()) {
             if (PumpPending() > 0 || m_ended) continue;
             std::function<void(HWND)> script;
+            if (m_firstScript) {
+                script = std::move(m_firstScript);
+                m_firstScript = nullptr;
+                script(self);
+                continue;
+            }
             if (TakeScript(&script)) {
                 script(self);
                 continue;
@@ -341,6 +347,7 @@ LRESULT Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) DialogKey(UINT(wParam), 0);
         return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(&m_font);
     case DM_GETDEFID: return m_defId ? LRESULT(MAKELONG(WORD(m_defId), DC_HASDEFID)) : 0;
     case DM_SETDEFID: SetDefId(int(wParam)); return 1;
     case WM_NEXTDLGCTL:
@@ -354,6 +361,13 @@ LRESULT Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // --- helpers -------------------------------------------------------------------
+
+bool SubclassDialog(HWND dialog, Dialog::SubclassProc proc) {
+    Dialog* d = DialogOf(dialog);
+    if (!d) return false;
+    d->Subclass(std::move(proc));
+    return true;
+}
 
 bool EndDialog(HWND dialog, int result) {
     Dialog* d = DialogOf(dialog);

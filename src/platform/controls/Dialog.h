@@ -85,6 +85,10 @@ public:
         std::function<LRESULT(UINT, WPARAM, LPARAM, const std::function<LRESULT(UINT, WPARAM, LPARAM)>& next)>;
     void Subclass(SubclassProc proc) { m_subclasses.push_back(std::move(proc)); }
 
+    // Runs before any queued test script the first time this modal dialog
+    // goes idle on the headless display (the common dialogs' test answers).
+    void SetFirstTestScript(std::function<void(HWND)> script) { m_firstScript = std::move(script); }
+
     // Tab, Enter and Esc pressed in a control of a dialog (or on it); true
     // when a dialog took the key.
     static bool HandleDialogKey(HWND from, UINT vk, UINT modifiers);
@@ -115,7 +119,11 @@ private:
     bool m_ended = false;
     HWND m_lastFocus = 0;
     std::vector<SubclassProc> m_subclasses;
+    std::function<void(HWND)> m_firstScript;
 };
+
+// Subclasses a dialog window by handle; false when it is not a dialog.
+bool SubclassDialog(HWND dialog, Dialog::SubclassProc proc);
 
 // The dialog manager's helpers, for any dialog window.
 bool EndDialog(HWND dialog, int result);
