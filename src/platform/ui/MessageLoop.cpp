@@ -263,6 +263,7 @@ void DropTimersOf(HWND hwnd) {
 using namespace detail;
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == 0) return PostThreadMessage(message, wParam, lParam);  // as on Windows
     if (IsForeign(hwnd)) return CurrentDisplay().PostForeign(ForeignId(hwnd), message, wParam, lParam);
     auto q = QueueOfWindow(hwnd);
     if (!q) return false;

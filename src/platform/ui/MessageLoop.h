@@ -27,7 +27,7 @@ struct MSG {
 };
 
 // Posts to the window's thread; false when the window is gone. Safe from any
-// thread. A handle of another program's window (FindWindow on X11) is
+// thread. hwnd 0 posts to the calling thread's own queue. A handle of another program's window (FindWindow on X11) is
 // delivered through the display.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts to the calling thread's queue (hwnd 0).

@@ -167,6 +167,32 @@ TEST_F(X11DisplayTest, WindowsShowTheirSurfacesWithFrameAndChildren) {
     ASSERT_TRUE(PumpUntil([&] { return RootPixel(303 + 500, 203 + 300) != RED; }));
 }
 
+// The progress bar's road on X: a worker draws through a window DC while
+// the window's thread is blocked, and the server shows it without the loop.
+TEST_F(X11DisplayTest, WorkerDrawingReachesTheScreenWhileTheOwnerIsBlocked) {
+    RecordingWindow frame;
+    frame.FillOnErase(RED);
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 600, 400}, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(300, 200) == RED; }));
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        DcPtr dc = GetDC(frame.GetSafeHwnd());
+        while (!stop) {
+            dc->FillSolidRect(RECT{128, 72, 528, 102}, BLUE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    // This thread runs no loop meanwhile.
+    bool seen = false;
+    for (int i = 0; i < 250 && !seen; ++i) {
+        seen = RootPixel(100 + 300, 100 + 80) == BLUE;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(X11DisplayTest, ShapedPopupLetsClicksThroughItsCutOutPixels) {
     RecordingWindow frame;
     RecordingWindow popup;

@@ -43,6 +43,18 @@ TEST_F(MessageLoopTest, PostsFromAnotherThreadArriveInOrderOnTheOwnerThread) {
         EXPECT_EQ(pings[i].wParam, WPARAM(i));
         EXPECT_EQ(pings[i].thread, std::this_thread::get_id());
     }
+
+    // Without a window the message goes to the calling thread's queue, and
+    // a filtered peek takes it past the others.
+    PostMessage(w.GetSafeHwnd(), UM_PING, 0, 0);
+    EXPECT_TRUE(PostMessage(0, UM_PONG, 9, 0));
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, 0, UM_PONG, UM_PONG, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, 0u);
+    EXPECT_EQ(m.wParam, 9u);
+    EXPECT_FALSE(PeekMessage(&m, 0, UM_PONG, UM_PONG, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UM_PING);
 }
 
 TEST_F(MessageLoopTest, SendAcrossThreadsWaitsForTheOwnerAndReturnsItsResult) {
