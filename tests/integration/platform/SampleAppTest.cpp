@@ -56,6 +56,17 @@ TEST_F(SampleAppTest, StartsCentredAndPainted) {
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
     std::remove(shot.c_str());
+    // One window alone: the top-level of the window named, frame included.
+    std::string one = std::string(dir) + "/frame.png";
+    ASSERT_TRUE(test::SaveWindowScreenshot(app.capture.GetSafeHwnd(), one.c_str()));
+    // The PNG header's size is the top-level window's: 891 x 601.
+    std::ifstream frameFile(one, std::ios::binary);
+    unsigned char head[24] = {};
+    frameFile.read(reinterpret_cast<char*>(head), 24);
+    EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 891);
+    EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 601);
+    std::remove(one.c_str());
+    EXPECT_FALSE(test::SaveWindowScreenshot(0, one.c_str()));
     rmdir(dir);
 }
 
