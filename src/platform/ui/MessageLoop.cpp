@@ -229,7 +229,11 @@ void ScheduleFlush(const std::shared_ptr<ThreadQueue>& queue, const std::shared_
 
 bool FlushSurfaces() {
     auto q = CurrentQueue();
-    std::vector<std::weak_ptr<Surface>> list;
+    // Buffers swapped back and forth, so a steady stream of frames does not
+    // allocate here.
+    thread_local std::vector<std::weak_ptr<Surface>> list;
+    thread_local std::vector<RECT> rects;
+    list.clear();
     {
         std::lock_guard<std::mutex> lock(q->lock);
         list.swap(q->flushList);
@@ -238,7 +242,7 @@ bool FlushSurfaces() {
     for (auto& w : list) {
         auto s = w.lock();
         if (!s) continue;
-        std::vector<RECT> rects;
+        rects.clear();
         {
             std::lock_guard<std::mutex> lock(s->dirtyLock);
             rects.swap(s->dirty);
