@@ -206,7 +206,7 @@ void Button::PaintPush(Dc& dc, const RECT& rc) {
     } else {
         DrawDisabledText(dc, text, tr, fmt);
     }
-    if (focus) DrawFocusRect(dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
+    if (focus) dc.DrawFocusRect(RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
 }
 
 void Button::PaintCheck(Dc& dc, const RECT& rc, bool radio) {
@@ -259,7 +259,7 @@ void Button::PaintCheck(Dc& dc, const RECT& rc, bool radio) {
         RECT f{tr.left - 1, tr.top + (tr.Height() - h) / 2 - 1, tr.left + calc.Width() + 2,
                tr.top + (tr.Height() - h) / 2 + h + 1};
         if (leftText) f = RECT{tr.right - calc.Width() - 2, f.top, tr.right + 1, f.bottom};
-        DrawFocusRect(dc, f);
+        dc.DrawFocusRect(f);
     }
 }
 

@@ -96,7 +96,7 @@ protected:
             RECT swatch{cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2};
             if (i == selected) {
                 dc.FrameRect(RECT{cell.left, cell.top, cell.right, cell.bottom}, Brush(RGB(0, 0, 0)));
-                if (HasFocus()) DrawFocusRect(dc, RECT{cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1});
+                if (HasFocus()) dc.DrawFocusRect(RECT{cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1});
             }
             dc.DrawEdge(&swatch, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
             dc.FillSolidRect(swatch, m_colors[i]);

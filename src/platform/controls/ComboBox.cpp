@@ -516,7 +516,7 @@ void ComboBox::PaintControl(Dc& dc) {
         RECT tr{field.left + 2, field.top, field.right - 1, field.bottom};
         dc.DrawText(m_items[size_t(m_sel)].text, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
-    if (focus && enabled) DrawFocusRect(dc, field);
+    if (focus && enabled) dc.DrawFocusRect(field);
 }
 
 void ComboBox::PaintList(Dc& dc, const RECT& rc) {

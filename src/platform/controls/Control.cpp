@@ -10,27 +10,16 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ItemList.h"
 #include "platform/controls/Static.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plat {
 
-namespace {
-
-// Which modifier keys are down, as seen by the controls' key messages (the
-// key path reports VK_SHIFT and VK_CONTROL like any other key).
-thread_local UINT t_modifiers = 0;
-
-void TrackModifier(UINT message, WPARAM vk) {
-    UINT flag = vk == VK_SHIFT ? MOD_SHIFT : vk == VK_CONTROL ? MOD_CONTROL : 0;
-    if (!flag) return;
-    if (message == WM_KEYDOWN) t_modifiers |= flag;
-    if (message == WM_KEYUP) t_modifiers &= ~flag;
+UINT KeyModifiers() {
+    return (GetKeyState(VK_SHIFT) < 0 ? MOD_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MOD_CONTROL : 0) |
+           (GetKeyState(VK_MENU) < 0 ? MOD_ALT : 0);
 }
-
-}  // namespace
-
-UINT KeyModifiers() { return t_modifiers; }
 
 void RegisterControlClasses() {
     static std::once_flag once;
@@ -80,10 +69,6 @@ LRESULT Control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         // Controls paint their whole client area in WM_PAINT.
         return 1;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        TrackModifier(message, wParam);
-        return DefWindowProc(message, wParam, lParam);
     default:
         return DefWindowProc(message, wParam, lParam);
     }
@@ -152,23 +137,6 @@ HWND CreateControl(DWORD exStyle, const char* className, const char* text, DWORD
     }
     c->SetAutoDelete(true);
     return c->GetSafeHwnd();
-}
-
-void DrawFocusRect(Dc& dc, const RECT& r) {
-    if (r.IsEmpty()) return;
-    auto flip = [&](int x, int y) {
-        COLORREF c = dc.GetPixel(x, y);
-        if (c == CLR_INVALID) return;
-        dc.SetPixel(x, y, RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)));
-    };
-    for (int x = r.left; x < r.right; x += 2) {
-        flip(x, r.top);
-        if (r.bottom - 1 > r.top) flip(x, r.bottom - 1);
-    }
-    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-        flip(r.left, y);
-        if (r.right - 1 > r.left) flip(r.right - 1, y);
-    }
 }
 
 }  // namespace plat

@@ -65,9 +65,6 @@ HWND CreateControl(DWORD exStyle, const char* className, const char* text, DWORD
 // The modifier keys held now (MOD_SHIFT...), as the key path reports them.
 UINT KeyModifiers();
 
-// A dotted focus rectangle (drawn twice it disappears).
-void DrawFocusRect(Dc& dc, const RECT& rect);
-
 }  // namespace plat
 
 namespace plat::detail {

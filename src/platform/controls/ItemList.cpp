@@ -194,7 +194,7 @@ void ItemList::PaintControl(Dc& dc) {
         RECT tr{x, r.top + 1, std::min(int(r.right), x + int(ext.cx) + 4), r.bottom - 1};
         if (i == m_sel) {
             dc.FillSolidRect(tr, GetSysColor(focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-            if (focus) DrawFocusRect(dc, tr);
+            if (focus) dc.DrawFocusRect(tr);
         }
         dc.SetTextColor(GetSysColor(i == m_sel && focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text{tr.left + 2, tr.top, r.right, tr.bottom};
