@@ -297,6 +297,10 @@ TEST_F(ProtocolTest, UploadReportsProgress) {
     ASSERT_EQ(UploadDram2Buffer(buffer.data(), Word(reply, 1), CAMCHIP_BLOCK_SIZE, &Progress::Callback), CAMCHIP_OK);
     EXPECT_GT(Progress::calls.size(), 2u);
     ExpectProgressRisesTo(CAMCHIP_BLOCK_SIZE);
+
+    Progress::calls.clear();
+    ASSERT_EQ(UploadDram2Buffer(buffer.data(), Word(reply, 1), 0, &Progress::Callback), CAMCHIP_OK);
+    EXPECT_TRUE(Progress::calls.empty());
 }
 
 class RawCaptureTest : public ProtocolTest {

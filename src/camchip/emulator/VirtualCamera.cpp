@@ -497,8 +497,9 @@ int VirtualCamera::Upload(uint8_t* buffer, uint32_t address, uint32_t length, Ca
         Log({Op::Upload, 0, 0, 0, address, length, {}, result});
     }
     // Progress is reported as the bulk pipe would, in 64 KB packets, outside
-    // the lock so that a callback may look at the camera.
-    if (result == CAMCHIP_OK && progress) {
+    // the lock so that a callback may look at the camera. An empty transfer
+    // reports nothing: callers divide by the total.
+    if (result == CAMCHIP_OK && progress && length > 0) {
         constexpr uint32_t PACKET = 65536;
         for (uint32_t done = std::min(PACKET, length); ; done = std::min(length, done + PACKET)) {
             progress(done, length, 0);
