@@ -174,6 +174,20 @@ DcPtr GetDC(HWND hwnd) { return DcFor(hwnd, true, nullptr); }
 
 DcPtr GetWindowDC(HWND hwnd) { return DcFor(hwnd, false, nullptr); }
 
+bool RefreshDC(HWND hwnd, Dc* dc) {
+    if (!dc || !dc->IsWindowDc()) return false;
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    WindowState* ws = Find(hwnd);
+    WindowState* top = TopLevelOf(ws);
+    if (!top || !top->surface || dc->GetCurrentBitmap() != &top->surface->bitmap) return false;
+    POINT origin = ClientOriginInSurface(*ws);
+    Region visible = VisibleRegion(*ws, true);
+    visible.Offset(-origin.x, -origin.y);
+    dc->SetOrigin(origin);
+    dc->SetVisibleRegion(visible);
+    return true;
+}
+
 Dc* BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     if (!ps) return nullptr;
     Region update;

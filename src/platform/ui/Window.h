@@ -161,6 +161,10 @@ struct DcRelease {
 using DcPtr = std::unique_ptr<Dc, DcRelease>;
 DcPtr GetDC(HWND hwnd);         // client area
 DcPtr GetWindowDC(HWND hwnd);   // whole window, frame included
+// Brings a client-area DC from GetDC(hwnd) up to date with the window's
+// current place and visible part, so that a caller drawing every frame can
+// keep one DC instead of making one per frame. False for another window's DC.
+bool RefreshDC(HWND hwnd, Dc* dc);
 // Messages carrying a DC (WM_ERASEBKGND) pass its address in wParam.
 inline Dc* DcFromWParam(WPARAM wParam) { return reinterpret_cast<Dc*>(wParam); }
 

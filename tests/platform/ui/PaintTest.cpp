@@ -105,6 +105,28 @@ TEST_F(PaintTest, HidingAChildRepaintsWhatItCovered) {
     EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 15, 15), RED);
 }
 
+TEST_F(PaintTest, AKeptDcFollowsTheWindowOnceRefreshed) {
+    RecordingWindow frame;
+    RecordingWindow child;
+    frame.FillOnErase(RED);
+    ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, 0, 0));
+    ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, frame.GetSafeHwnd(), 1));
+    test::RunUntilIdle();
+    DcPtr dc = GetDC(child.GetSafeHwnd());
+    MoveWindow(child.GetSafeHwnd(), 100, 100, 40, 40, true);
+    test::RunUntilIdle();
+    EXPECT_TRUE(RefreshDC(child.GetSafeHwnd(), dc.get()));
+    dc->FillSolidRect(RECT{0, 0, 100, 100}, GREEN);  // clipped to the child's new place
+    EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 105, 105), GREEN);
+    EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 15, 15), RED);
+    EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 145, 145), RED);
+    RecordingWindow other;
+    ASSERT_TRUE(other.Create(nullptr, "o", WS_POPUP, RECT{0, 0, 10, 10}, 0, 0));
+    EXPECT_FALSE(RefreshDC(other.GetSafeHwnd(), dc.get()));
+    Dc memory;
+    EXPECT_FALSE(RefreshDC(child.GetSafeHwnd(), &memory));
+}
+
 TEST_F(PaintTest, ChangesArePresentedCoalescedInOneFlush) {
     RecordingWindow frame;
     ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, 0, 0));
