@@ -55,6 +55,17 @@ float SmoothStep(float edge0, float edge1, float v) {
     return Smooth(t);
 }
 
+constexpr float FIBRE_ANGLE_A = 0.5f;
+constexpr float FIBRE_ANGLE_B = 2.1f;
+
+// Thin bright threads running along `angle`.
+float Streak(float x, float y, float angle) {
+    const float ca = std::cos(angle);
+    const float sa = std::sin(angle);
+    const float v = ValueNoise((x * sa - y * ca) / 2.2f, (x * ca + y * sa) / 34.0f, 61u);
+    return v * v * v;
+}
+
 // Stain amounts of the section: hematoxylin (nuclei, blue-purple) and eosin
 // (cytoplasm and fibres, pink), turned into colour by their absorbance.
 struct StainField {
@@ -147,19 +158,20 @@ void Specimen::Draw() {
     const std::vector<float> tissueNoise = CoarseField(w, h, 8, 420.0f, 4, 11u);
     const std::vector<float> warp = CoarseField(w, h, 4, 90.0f, 3, 23u);
     const std::vector<float> density = CoarseField(w, h, 4, 160.0f, 3, 37u);
+    const std::vector<float> sway = CoarseField(w, h, 4, 70.0f, 2, 41u);
     std::vector<float> tissue(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t i = f.At(x, y);
             const float t = SmoothStep(0.38f, 0.47f, tissueNoise[i]);
             tissue[i] = t;
-            // Collagen fibres: noise stretched along a slowly turning direction,
-            // strongest in the cell-poor stroma.
-            const float fibreAngle = 0.6f + 1.8f * warp[i];
-            const float ca = std::cos(fibreAngle);
-            const float sa = std::sin(fibreAngle);
-            const float streak = ValueNoise((x * sa - y * ca) / 2.2f, (x * ca + y * sa) / 34.0f, 61u);
-            const float fibre = streak * streak * streak;
+            // Collagen fibres: noise stretched along one of two directions,
+            // blended across the section and pushed about a little so that
+            // the bundles wave.
+            const float px = x + 30.0f * (warp[i] - 0.5f);
+            const float py = y + 30.0f * (sway[i] - 0.5f);
+            const float bend = SmoothStep(0.4f, 0.6f, warp[i]);
+            const float fibre = (1.0f - bend) * Streak(px, py, FIBRE_ANGLE_A) + bend * Streak(px, py, FIBRE_ANGLE_B);
             const float stroma = 1.0f - SmoothStep(0.35f, 0.65f, density[i]);
             const float grain = ValueNoise(x * 0.7f, y * 0.7f, 51u);
             f.eosin[i] = t * (0.12f + 0.22f * density[i] + (0.15f + 0.45f * stroma) * fibre + 0.08f * grain);
@@ -182,7 +194,7 @@ void Specimen::Draw() {
             if (Hash01(gx, gy, 88u) > 2.2f * (here - 0.3f)) {
                 // Stroma: a few spindle-shaped fibroblast nuclei along the fibres.
                 if (Hash01(gx, gy, 89u) < 0.45f) {
-                    const float along = 0.6f + 1.8f * warp[f.At(ix, iy)] + PI / 2;
+                    const float along = warp[f.At(ix, iy)] < 0.5f ? FIBRE_ANGLE_A : FIBRE_ANGLE_B;
                     AddEllipse(f, cx, cy, 9.0f + 5.0f * Hash01(gx, gy, 90u), 2.6f + Hash01(gx, gy, 91u), along, 0.85f,
                                0.0f, 0.1f, 0.9f, 2000u + id % 997u);
                 }
