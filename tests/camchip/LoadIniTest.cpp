@@ -29,7 +29,10 @@ protected:
 };
 
 TEST_F(LoadIniTest, TheDefaultFileInTheRuntimeDirectoryLoads) {
+    // Loading again (as before a raw capture) keeps what the camera was told.
+    ASSERT_EQ(Setting(12, 77), CAMCHIP_OK);
     EXPECT_EQ(Load_IniFile(ZX_RUNTIME_DIR "/USB_CAM.INI"), CAMCHIP_OK);
+    EXPECT_EQ(camera().Live().exposure.load(), 77);
     const camchip::emu::CameraConfig config = camera().Config();
     EXPECT_TRUE(config.plugged);
     EXPECT_TRUE(config.faults.empty());
