@@ -1031,6 +1031,9 @@ bool ShowWindow(HWND hwnd, int cmd) {
         case SW_RESTORE:
             if (ws->minimized) {
                 ws->minimized = false;
+                sizeChanged = false;
+                // What was drawn while it was minimized never landed.
+                InvalidateAll(*ws);
             } else if (ws->maximized) {
                 ws->rect = ws->restoreRect;
                 ws->maximized = false;
@@ -1051,6 +1054,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
         client = ClientRectOf(*ws);
     }
     const bool nowShown = (GetWindowStyle(hwnd) & WS_VISIBLE) != 0;
+    const bool wasActive = GetActiveWindow() == hwnd;
     if (nowShown != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, nowShown, 0);
     if (!nowShown) ForgetFocusAndCapture(hwnd, true);
     if (top) NotifyTopLevel(hwnd);
@@ -1060,9 +1064,17 @@ bool ShowWindow(HWND hwnd, int cmd) {
         Raise(hwnd);
         Activate(hwnd);
     }
-    if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
+    if (top && (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || !nowShown)) {
         ForgetFocusAndCapture(hwnd, true);
-        if (ActiveSlot() == hwnd) Activate(0);
+        // The owner takes over as the active window, as on Windows.
+        HWND next = 0;
+        {
+            std::lock_guard<std::recursive_mutex> lock(TreeLock());
+            WindowState* ws = Find(hwnd);
+            WindowState* owner = ws ? Find(ws->owner) : nullptr;
+            if (owner && VisibleChain(*owner) && !(owner->style & WS_DISABLED)) next = owner->hwnd;
+        }
+        if (wasActive) Activate(next);
     }
     return wasVisible;
 }

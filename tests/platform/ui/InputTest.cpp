@@ -208,6 +208,15 @@ TEST_F(InputTest, ShapedWindowTakesClicksOnlyOnItsPixels) {
     EXPECT_EQ(test::ScreenPixel(160, 160), RGB(255, 0, 0));
     EXPECT_EQ(test::ScreenPixel(180, 160), test::ScreenPixel(295, 245));
     EXPECT_NE(test::ScreenPixel(180, 160), RGB(255, 0, 0));
+
+    // Hiding the active pop-up hands the keyboard back to its owner.
+    test::Click(POINT{160, 160});
+    EXPECT_EQ(GetActiveWindow(), popup.GetSafeHwnd());
+    ShowWindow(popup.GetSafeHwnd(), SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), frame.GetSafeHwnd());
+    frame.Clear();
+    test::PressKey('K');
+    EXPECT_EQ(frame.Count(WM_KEYDOWN), 1);
 }
 
 TEST_F(InputTest, CursorComesFromTheClassOrTheWindow) {
