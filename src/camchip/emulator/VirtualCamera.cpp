@@ -28,7 +28,9 @@ void PutWord(uint8_t* reply, int offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) reply[offset + i] = uint8_t(v >> (8 * i));
 }
 
-uint32_t GetWord(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t GetWord(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void PutText(uint8_t* reply, const char* text) { std::memcpy(reply, text, std::strlen(text)); }
 
@@ -400,6 +402,8 @@ int VirtualCamera::RawStep(uint16_t step, uint8_t* reply) {
         shot.defocus = m_live.defocus;
         shot.noiseSeed = ++m_shots;
         m_raw = CaptureRaw(shot, m_live.exposure);
+        m_rawWidth = shot.width;
+        m_rawHeight = shot.height;
         m_rawPrepared = !m_raw.empty();
         return m_rawPrepared ? CAMCHIP_OK : CAMCHIP_ERR_IO;
     }
@@ -484,7 +488,6 @@ int VirtualCamera::Download(const uint8_t* buffer, uint32_t address, uint32_t le
 
 int VirtualCamera::Upload(uint8_t* buffer, uint32_t address, uint32_t length, CamProgressCallback progress) {
     int result = CAMCHIP_OK;
-    std::vector<std::pair<uint32_t, uint32_t>> reports;
     {
         std::lock_guard lock(m_mutex);
         const Region* region = FindRegion(address, length);
@@ -521,8 +524,8 @@ int VirtualCamera::SaveRaw10(int first, int second, CamProgressCallback progress
         if (result != CAMCHIP_OK) return result;
         raw.swap(m_raw);
         m_rawPrepared = false;
-        width = m_config.rawWidth;
-        height = m_config.rawHeight;
+        width = m_rawWidth;
+        height = m_rawHeight;
     }
     return WriteRawFiles(raw, width, height, progress) ? CAMCHIP_OK : CAMCHIP_ERR_IO;
 }

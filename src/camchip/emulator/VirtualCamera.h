@@ -186,6 +186,8 @@ private:
     bool m_waiting = false;
     bool m_rawPrepared = false;
     std::vector<uint16_t> m_raw;
+    int m_rawWidth = 0;
+    int m_rawHeight = 0;
 };
 
 }  // namespace camchip::emu
