@@ -127,7 +127,7 @@ DialogTemplate ColorTemplate() {
     t.caption = "Color";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.cx = 298;
-    t.cy = 150;
+    t.cy = 160;
     t.fontFace = "DejaVu Sans";
     t.pointSize = 8;
     t.items = {
@@ -142,8 +142,8 @@ DialogTemplate ColorTemplate() {
         {"STATIC", "Blue:", IDC_STATIC, 230, 50, 26, 9, WS_VISIBLE | SS_RIGHT},
         {"EDIT", "", ID_BLUE, 260, 48, 30, 13, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER},
         {"BUTTON", "Add to Custom Colors", ID_ADD, 160, 76, 130, 15, WS_VISIBLE | WS_TABSTOP},
-        {"BUTTON", "OK", IDOK, 6, 130, 50, 15, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {"BUTTON", "Cancel", IDCANCEL, 62, 130, 50, 15, WS_VISIBLE | WS_TABSTOP},
+        {"BUTTON", "OK", IDOK, 6, 140, 50, 15, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+        {"BUTTON", "Cancel", IDCANCEL, 62, 140, 50, 15, WS_VISIBLE | WS_TABSTOP},
     };
     return t;
 }
@@ -163,7 +163,7 @@ protected:
             grid.Create(WS_VISIBLE | WS_TABSTOP, du, self, UINT(id));
         };
         place(m_basicGrid, ID_BASIC, RECT{6, 16, 146, 88});
-        place(m_customGrid, ID_CUSTOM, RECT{6, 104, 146, 124});
+        place(m_customGrid, ID_CUSTOM, RECT{6, 104, 146, 132});
         for (int id : {ID_RED, ID_GREEN, ID_BLUE}) SendDlgItemMessage(self, id, EM_LIMITTEXT, 3, 0);
         for (int i = 0; i < 48; ++i)
             if (kBasic[i] == color) m_basicGrid.Select(i);

@@ -191,6 +191,7 @@ void ComboBox::ShowDropDown(bool show) {
     EnsureHotVisible();
     InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
     ShowWindow(m_list->GetSafeHwnd(), SW_SHOWNOACTIVATE);
+    BringWindowToTop(m_list->GetSafeHwnd());
     SetCapture(self);
     Redraw();
 }

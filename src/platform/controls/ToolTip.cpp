@@ -105,6 +105,8 @@ void ToolTipWindow::Show(const std::string& text, POINT at) {
     SetWindowPos(GetSafeHwnd(), HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
     InvalidateRect(GetSafeHwnd(), nullptr, false);
     ShowWindow(GetSafeHwnd(), SW_SHOWNOACTIVATE);
+    // Above the window it explains, without taking the activation.
+    BringWindowToTop(GetSafeHwnd());
     m_shownAt = GetTickCount();
 }
 

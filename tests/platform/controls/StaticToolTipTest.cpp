@@ -59,6 +59,10 @@ TEST_F(StaticTest, ToolTipShowsTheOwnersTextAfterTheHoverDelay) {
     test::RunFor(TOOLTIP_DELAY_MS + 200);
     EXPECT_EQ(test::ShownToolTip(), "Image Resolution");
     EXPECT_TRUE(IsWindowVisible(test::ToolTipWindow()));
+    // On screen, above the window it explains.
+    RECT tip;
+    GetWindowRect(test::ToolTipWindow(), &tip);
+    EXPECT_EQ(test::ScreenPixel(tip.right - 2, tip.bottom - 2), GetSysColor(COLOR_INFOBK));
     // Asked once per stay on the control.
     EXPECT_EQ(host.tipRequests, std::vector<int>{111});
 
