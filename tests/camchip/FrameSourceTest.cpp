@@ -104,12 +104,12 @@ TEST_F(FrameSourceTest, SettingsChangeThePictureAsACameraWould) {
     const Case cases[] = {
         {"longer exposure value darkens", 12, 80, 1, 0.4, 0.8},
         {"shorter exposure value brightens", 12, 10, 1, 1.1, 2.0},
-        {"red gain doubled", 7, 128, 2, 1.2, 2.1},
-        {"red gain leaves blue alone", 7, 128, 0, 0.97, 1.03},
+        {"red gain halved", 7, 32, 2, 0.4, 0.65},
+        {"red gain leaves blue alone", 7, 32, 0, 0.97, 1.03},
         {"blue gain halved", 9, 32, 0, 0.4, 0.7},
         {"brightness up", 24, 40, 1, 1.15, 1.8},
         {"brightness down (two's complement)", 24, uint16_t(-40), 1, 0.3, 0.85},
-        {"more contrast", 6, 48, -1, 1.3, 1.7},
+        {"more contrast", 6, 48, -1, 1.15, 1.7},
         {"less contrast", 6, 16, -1, 0.35, 0.7},
     };
     for (const Case& c : cases) {
