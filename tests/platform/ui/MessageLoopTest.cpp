@@ -114,6 +114,21 @@ TEST_F(MessageLoopTest, WaitingSenderAnswersMessagesSentBackToIt) {
     EXPECT_EQ(result, 8);
 }
 
+TEST_F(MessageLoopTest, SendingToAWindowWhoseThreadEndedDoesNotHang) {
+    std::unique_ptr<RecordingWindow> orphan;
+    std::thread t([&] {
+        orphan = std::make_unique<RecordingWindow>();
+        ASSERT_TRUE(orphan->Create(nullptr, "orphan", WS_POPUP, RECT{0, 0, 10, 10}, 0, 0));
+    });
+    t.join();
+    HWND h = orphan->GetSafeHwnd();
+    EXPECT_EQ(SendMessage(h, UM_PING, 1, 0), 0);
+    EXPECT_FALSE(PostMessage(h, UM_PING, 2, 0));
+    EXPECT_EQ(orphan->Count(UM_PING), 0);
+    orphan.reset();  // the object still takes its handle with it
+    EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(MessageLoopTest, MessagesOfADestroyedWindowAreDropped) {
     auto w = std::make_unique<RecordingWindow>();
     Create(*w);
