@@ -113,6 +113,21 @@ bool EnabledChain(const WindowState& ws) {
     return false;
 }
 
+namespace {
+
+// The pixels a window covers in its top-level's surface: its rectangle, or
+// its shape when it has one.
+Region CoveredArea(const WindowState& w) {
+    RECT r = WindowRectInSurface(w);
+    if (!w.hasShape) return Region(r);
+    Region shape = w.shape;
+    shape.Offset(r.left, r.top);
+    shape.Combine(Region(r), RGN_AND);
+    return shape;
+}
+
+}  // namespace
+
 Region VisibleRegion(const WindowState& ws, bool client) {
     if (!VisibleChain(ws)) return Region();
     RECT area;
@@ -127,11 +142,13 @@ Region VisibleRegion(const WindowState& ws, bool client) {
     // Children cut out of their parent (we always clip children).
     for (HWND ch : ws.children) {
         const WindowState* c = Find(ch);
-        if (c && (c->style & WS_VISIBLE)) visible.Combine(Region(WindowRectInSurface(*c)), RGN_DIFF);
+        if (c && (c->style & WS_VISIBLE)) visible.Combine(CoveredArea(*c), RGN_DIFF);
     }
-    // Up the tree: each ancestor's client area, and siblings above.
+    // Up the tree: each window's own shape, each ancestor's client area, and
+    // siblings above.
     const WindowState* w = &ws;
     while (w->IsChild()) {
+        if (w->hasShape) visible.Combine(CoveredArea(*w), RGN_AND);
         const WindowState* parent = Find(w->parent);
         if (!parent) return Region();
         POINT o = ClientOriginInSurface(*parent);
@@ -140,8 +157,7 @@ Region VisibleRegion(const WindowState& ws, bool client) {
         for (HWND sib : parent->children) {
             if (sib == w->hwnd) break;
             const WindowState* s = Find(sib);
-            if (s && (s->style & WS_VISIBLE))
-                visible.Combine(Region(WindowRectInSurface(*s)), RGN_DIFF);
+            if (s && (s->style & WS_VISIBLE)) visible.Combine(CoveredArea(*s), RGN_DIFF);
         }
         w = parent;
     }

@@ -127,6 +127,26 @@ TEST_F(PaintTest, AKeptDcFollowsTheWindowOnceRefreshed) {
     EXPECT_FALSE(RefreshDC(child.GetSafeHwnd(), &memory));
 }
 
+TEST_F(PaintTest, AShapedChildDrawsAndTakesClicksOnlyOnItsShape) {
+    RecordingWindow frame;
+    RecordingWindow child;
+    frame.FillOnErase(RED);
+    child.FillOnErase(BLUE);
+    ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
+    ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, frame.GetSafeHwnd(), 1));
+    Region top(0, 0, 40, 20);  // the child's upper half only
+    SetWindowRgn(child.GetSafeHwnd(), &top, true);
+    InvalidateRect(frame.GetSafeHwnd(), nullptr, true);
+    test::RunUntilIdle();
+    EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 20, 20), BLUE);
+    EXPECT_EQ(test::WindowPixel(frame.GetSafeHwnd(), 20, 40), RED);  // the parent shows through
+    test::Click(POINT{20, 40});
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 1);
+    test::Click(POINT{20, 20});
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 1);
+}
+
 TEST_F(PaintTest, ChangesArePresentedCoalescedInOneFlush) {
     RecordingWindow frame;
     ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, 0, 0));
