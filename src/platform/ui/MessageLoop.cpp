@@ -182,13 +182,15 @@ bool FindMessage(ThreadQueue& q, MSG* msg, HWND hwnd, UINT first, UINT last, boo
         if (remove) q.quit = false;
         return true;
     }
-    if (Matches(MSG{0, WM_PAINT, 0, 0, 0}, 0, first, last) && q.paintPending.load()) {
+    // Cleared before the scan, so an invalidation from another thread during
+    // it sets the flag again rather than being lost.
+    if (Matches(MSG{0, WM_PAINT, 0, 0, 0}, 0, first, last) && q.paintPending.exchange(false)) {
         HWND p = NextPaintWindow();
+        if (p) q.paintPending = true;  // more may follow this one
         if (p && (!hwnd || p == hwnd)) {
             *msg = MSG{p, WM_PAINT, 0, 0, 0};
             return true;
         }
-        if (!p) q.paintPending = false;
     }
     if (Matches(MSG{0, WM_TIMER, 0, 0, 0}, 0, first, last) && remove && TakeDueTimer(q, msg, hwnd))
         return true;
