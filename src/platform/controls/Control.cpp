@@ -102,7 +102,9 @@ bool Control::ForwardDialogKey(UINT vk, UINT modifiers) {
 bool Control::HasFocus() const { return GetFocus() != 0 && GetFocus() == GetSafeHwnd(); }
 
 bool Control::ShownEnabled() const {
-    for (HWND h = GetSafeHwnd(); h; h = (GetWindowStyle(h) & WS_CHILD) ? GetParent(h) : 0)
+    // A top-level window disabled under a modal dialog keeps its look; a
+    // disabled panel greys what it holds.
+    for (HWND h = GetSafeHwnd(); h && (GetWindowStyle(h) & WS_CHILD); h = GetParent(h))
         if (!IsWindowEnabled(h)) return false;
     return true;
 }

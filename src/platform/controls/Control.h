@@ -44,7 +44,7 @@ protected:
     // one took the key.
     bool ForwardDialogKey(UINT vk, UINT modifiers);
     bool HasFocus() const;
-    // Shown enabled: the control and every ancestor enabled.
+    // Shown enabled: the control and every child window above it enabled.
     bool ShownEnabled() const;
     void Redraw();
     void PostNcDestroy() override;

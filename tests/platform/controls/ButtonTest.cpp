@@ -77,6 +77,30 @@ TEST_F(ButtonTest, CheckBoxesToggleByClickAndSpaceOnlyWhenAutomatic) {
     EXPECT_GT(dark, 10);
 }
 
+TEST_F(ButtonTest, DisabledPanelGreysItsButtonsButAModalOwnerDoesNot) {
+    Window panel;
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, host.GetSafeHwnd(), 50));
+    Button box;
+    ASSERT_TRUE(box.Create(BS_CHECKBOX | WS_VISIBLE, RECT{5, 5, 150, 25}, panel.GetSafeHwnd(), 51, "Box"));
+    box.SetCheck(BST_CHECKED);
+    auto markPixels = [&](COLORREF color) {
+        InvalidateRect(box.GetSafeHwnd(), nullptr, true);
+        test::RunUntilIdle();
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 13; ++x) n += test::WindowPixel(box.GetSafeHwnd(), x, y) == color;
+        return n;
+    };
+    EXPECT_GT(markPixels(GetSysColor(COLOR_WINDOWTEXT)), 10);
+    EnableWindow(panel.GetSafeHwnd(), false);
+    EXPECT_EQ(markPixels(GetSysColor(COLOR_WINDOWTEXT)), 0);
+    EXPECT_GT(markPixels(GetSysColor(COLOR_GRAYTEXT)), 10);
+    EnableWindow(panel.GetSafeHwnd(), true);
+    EnableWindow(host.GetSafeHwnd(), false);
+    EXPECT_GT(markPixels(GetSysColor(COLOR_WINDOWTEXT)), 10);
+    EnableWindow(host.GetSafeHwnd(), true);
+}
+
 TEST_F(ButtonTest, DisabledButtonTakesNoClick) {
     Button* b = Make(BS_PUSHBUTTON, 5);
     EnableWindow(b->GetSafeHwnd(), false);
