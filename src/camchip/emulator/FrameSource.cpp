@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "camchip/emulator/Specimen.h"
 #include "camchip/emulator/VirtualCamera.h"
 
 namespace camchip::emu {
@@ -17,6 +18,10 @@ constexpr double FOCUS_DRIFT = 96.0;
 
 FrameSource::FrameSource(VirtualCamera& camera) : m_camera(camera), m_frame(FRAME_BYTES) {
     m_tones = ToneTables::Identity();
+    // The slide is drawn here, once, so that the first frame does not stall
+    // the streaming thread.
+    Specimen::Get();
+    m_renderer.Prepare(WIDTH, HEIGHT, m_camera.Live().zoom);
 }
 
 FrameSource::~FrameSource() { Stop(); }
