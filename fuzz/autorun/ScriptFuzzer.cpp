@@ -127,8 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string whole(text);
     ExpandValueMacros(whole);
 
+    // The host outlives the slideshow, whose end kills a running timer.
+    NullHost host;
     if (std::unique_ptr<CSlideshow> show = BuildSlideshow(reader)) {
-        NullHost host;
         if (show->StartSlideshow(host)) {
             for (int t = 0; t < 40 && show->TimerId() != 0; ++t) show->Tick(show->TimerId());
         }
