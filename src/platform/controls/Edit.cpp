@@ -41,6 +41,13 @@ void Edit::SetReadOnly(bool readOnly) {
     Redraw();
 }
 
+void Edit::ModifyStyle(DWORD remove, DWORD add) {
+    m_style = (m_style & ~remove) | add;
+    if ((remove | add) & ES_READONLY) m_readOnly = (m_style & ES_READONLY) != 0;
+    ScrollToCaret();
+    Redraw();
+}
+
 RECT Edit::TextRect() const {
     RECT rc;
     GetClientRect(GetSafeHwnd(), &rc);

@@ -26,6 +26,10 @@ public:
     void SetLimitText(int limit);
     int GetLimitText() const { return m_limit; }
     void SetReadOnly(bool readOnly);
+    // Changes the edit's styles after creation (alignment, ES_NUMBER,
+    // ES_PASSWORD, case, ES_AUTOHSCROLL), as a dialog does when it opens.
+    void ModifyStyle(DWORD remove, DWORD add);
+    DWORD EditStyle() const { return m_style; }
     bool IsReadOnly() const { return m_readOnly; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -32,7 +32,9 @@ private:
     DWORD m_shownAt = 0;
 };
 
-std::unique_ptr<ToolTipWindow> g_tip;
+// Kept for the life of the process: destroying a window from a static
+// destructor would reach the window tables after they are gone.
+ToolTipWindow* g_tip = nullptr;
 
 Font TipFont() { return Font(GetIconTitleLogFont()); }
 
@@ -150,12 +152,10 @@ bool EnableToolTips(HWND owner, bool enable) {
     RegisterControlClasses();
     if (!g_tip || !g_tip->GetSafeHwnd()) {
         if (!enable) return true;
-        g_tip = std::make_unique<ToolTipWindow>();
+        if (!g_tip) g_tip = new ToolTipWindow;
         if (!g_tip->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "tooltips_class32", "",
-                             WS_POPUP | WS_BORDER, 0, 0, 10, 10, 0, 0)) {
-            g_tip.reset();
+                             WS_POPUP | WS_BORDER, 0, 0, 10, 10, 0, 0))
             return false;
-        }
     }
     auto& owners = g_tip->owners;
     auto it = std::find(owners.begin(), owners.end(), owner);

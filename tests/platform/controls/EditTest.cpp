@@ -178,7 +178,9 @@ TEST_F(EditTest, AlignmentPlacesTheText) {
         int third;
     };
     for (Case c : {Case{ES_LEFT, 0}, Case{ES_CENTER, 1}, Case{ES_RIGHT, 2}}) {
-        Edit* e = Make(c.style, "88");
+        Edit* e = Make(0, "88");
+        // Set after creation, as a dialog that aligns its edit when it opens.
+        e->ModifyStyle(ES_CENTER | ES_RIGHT, c.style);
         test::RunUntilIdle();
         RECT rc;
         GetClientRect(e->GetSafeHwnd(), &rc);
