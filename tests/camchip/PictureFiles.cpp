@@ -28,7 +28,7 @@ struct Decoder {
     }
 };
 
-bool Decode(Decoder& d, const std::vector<uint8_t>& jpeg, Decoded& out) {
+bool Decode(Decoder& d, const std::vector<uint8_t>& jpeg, Decoded& out, bool headerOnly) {
     d.cinfo.err = jpeg_std_error(&d.err.mgr);
     d.err.mgr.error_exit = OnError;
     if (setjmp(d.err.jump)) return false;
@@ -36,6 +36,11 @@ bool Decode(Decoder& d, const std::vector<uint8_t>& jpeg, Decoded& out) {
     d.created = true;
     jpeg_mem_src(&d.cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    if (headerOnly) {
+        out.width = int(d.cinfo.image_width);
+        out.height = int(d.cinfo.image_height);
+        return true;
+    }
     d.cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d.cinfo);
     out.width = int(d.cinfo.output_width);
@@ -53,7 +58,16 @@ bool Decode(Decoder& d, const std::vector<uint8_t>& jpeg, Decoded& out) {
 
 bool DecodeJpeg(const std::vector<uint8_t>& jpeg, Decoded& out) {
     Decoder d;
-    return !jpeg.empty() && Decode(d, jpeg, out);
+    return !jpeg.empty() && Decode(d, jpeg, out, false);
+}
+
+bool JpegSize(const std::vector<uint8_t>& jpeg, int& width, int& height) {
+    Decoder d;
+    Decoded header;
+    if (jpeg.empty() || !Decode(d, jpeg, header, true)) return false;
+    width = header.width;
+    height = header.height;
+    return true;
 }
 
 bool WriteFramePng(const uint8_t* frame, int width, int height, const std::string& path) {

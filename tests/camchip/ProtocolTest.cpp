@@ -220,6 +220,30 @@ TEST_F(ProtocolTest, LargestStillComesBlockByBlockThroughOneAddress) {
     EXPECT_EQ(picture.height, 2784);
 }
 
+TEST_F(ProtocolTest, EveryResolutionCodeGivesItsPictureSize) {
+    const int sizes[9][2] = {{0, 0},       {3264, 2448}, {2816, 2112}, {2592, 1944}, {2304, 1728},
+                             {2048, 1536}, {1600, 1200}, {1280, 960},  {640, 480}};
+    for (int code = 1; code <= 8; ++code) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(Setting(16, uint16_t(code)), CAMCHIP_OK);
+        uint32_t total = 0, blocks = 0;
+        Capture(total, blocks);
+        uint8_t reply[64];
+        ASSERT_EQ(Sequence(0, 4, reply), CAMCHIP_OK);
+        const uint32_t address = Word(reply, 1);
+        ASSERT_EQ(Sequence(0, 5, reply), CAMCHIP_OK);
+        // The picture's size is in its first block.
+        std::vector<uint8_t> first(CAMCHIP_BLOCK_SIZE);
+        ASSERT_EQ(UploadDram2Buffer(first.data(), address, CAMCHIP_BLOCK_SIZE, nullptr), CAMCHIP_OK);
+        first.resize(Word(reply, 1));
+        int w = 0, h = 0;
+        ASSERT_TRUE(JpegSize(first, w, h));
+        EXPECT_EQ(w, sizes[code][0]);
+        EXPECT_EQ(h, sizes[code][1]);
+        ASSERT_EQ(Sequence(0, 3, reply), CAMCHIP_OK);
+    }
+}
+
 TEST_F(ProtocolTest, StillStepsOutOfTurnFailByStatus) {
     uint8_t reply[64];
     ASSERT_EQ(Sequence(0, 1, reply), CAMCHIP_OK);
