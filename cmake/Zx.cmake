@@ -12,11 +12,14 @@ function(zx_add_module_dirs dir)
   endforeach()
 endfunction()
 
-# zx_add_test(NAME name LABEL module SOURCES ... [LIBS ...] [TIMEOUT s])
+# zx_add_test(NAME name LABEL module SOURCES ... [LIBS ...] [TIMEOUT s] [X11])
 # One gtest binary; every test case is registered with ctest under LABEL, the
-# module folder's name, so `ctest -L LABEL` runs one module alone.
+# module folder's name, so `ctest -L LABEL` runs one module alone. Tests run on
+# the headless display unless they say X11: those share the Xvfb server that
+# scripts/with-xvfb starts (its pointer, keys and screen), so they hold the
+# "xvfb" lock and pick their display themselves.
 function(zx_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -28,11 +31,18 @@ function(zx_add_test)
     ZX_RUNTIME_DIR="${ZX_RUNTIME_DIR}"
     ZX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(T_X11)
+    set(extra RESOURCE_LOCK xvfb)
+  else()
+    list(APPEND env "ZX_DISPLAY=headless")
+    set(extra)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ${extra} ENVIRONMENT "${env}")
 endfunction()
 
 # zx_add_bench(NAME name SOURCES ... [LIBS ...])
