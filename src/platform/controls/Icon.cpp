@@ -1,11 +1,8 @@
 #include "platform/controls/Icon.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <mutex>
 
-#include "platform/ui/Display.h"
 #include "platform/ui/MessageBox.h"
 
 namespace plat {
@@ -131,16 +128,9 @@ HICON IconForMessageBoxType(UINT type) {
 }
 
 bool MessageBeep(UINT type) {
-    {
-        std::lock_guard<std::mutex> lock(g_beepLock);
-        g_beeps.push_back(type);
-    }
-    // A real display would ring its bell; the display interface has none
-    // yet, so the terminal bell stands in outside the headless display.
-    if (std::strcmp(CurrentDisplay().Name(), "headless") != 0) {
-        std::fputc('\a', stderr);
-        std::fflush(stderr);
-    }
+    // Recorded for the tests; the display interface has no bell to ring yet.
+    std::lock_guard<std::mutex> lock(g_beepLock);
+    g_beeps.push_back(type);
     return true;
 }
 

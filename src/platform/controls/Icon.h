@@ -29,8 +29,8 @@ bool DrawIcon(Dc& dc, int x, int y, HICON icon);
 // The icon that goes with a message box type's MB_ICON* bits (0: none).
 HICON IconForMessageBoxType(UINT type);
 
-// Sounds the beep of a message box type (0xFFFFFFFF: the plain beep). On the
-// headless display it is only recorded.
+// The beep of a message box type (0xFFFFFFFF: the plain beep). Recorded for
+// the tests; no display rings a bell yet.
 bool MessageBeep(UINT type);
 
 namespace test {

@@ -84,5 +84,21 @@ TEST_F(StaticTest, ToolTipShowsTheOwnersTextAfterTheHoverDelay) {
     EnableToolTips(host.GetSafeHwnd(), false);
 }
 
+TEST_F(StaticTest, APanelsToolTipTextComesFromTheWindowAboveIt) {
+    Window panel;
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, host.GetSafeHwnd(), 139));
+    Button b;
+    ASSERT_TRUE(b.Create(WS_VISIBLE, RECT{10, 10, 110, 40}, panel.GetSafeHwnd(), 135, "H"));
+    host.tips[135] = "Horizontal Flip";
+    ASSERT_TRUE(EnableToolTips(panel.GetSafeHwnd()));
+    test::MoveMouse(test::ControlCenter(panel.GetSafeHwnd(), 135));
+    test::RunFor(TOOLTIP_DELAY_MS + 300);
+    EXPECT_EQ(test::ShownToolTip(), "Horizontal Flip");
+    EXPECT_EQ(host.tipRequests, std::vector<int>{135});
+    EnableToolTips(panel.GetSafeHwnd(), false);
+    test::RunFor(300);
+    EXPECT_EQ(test::ShownToolTip(), "");
+}
+
 }  // namespace
 }  // namespace plat::testing
