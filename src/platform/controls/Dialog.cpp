@@ -183,7 +183,7 @@ int Dialog::DoModal(HWND parent) {
             }
             forTest = true;
             EndDialog(IDCANCEL);
-        } else if (!RunModalLoop([this] { return m_ended; })) {
+        } else if (!RunModalLoop([this, self] { return m_ended || !IsWindow(self); })) {
             // Quitting: the outer loop sees WM_QUIT again.
             EndDialog(IDCANCEL);
         }
