@@ -1,5 +1,6 @@
 #include "platform/controls/Button.h"
 
+#include "platform/controls/Dialog.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plat {
@@ -119,11 +120,17 @@ LRESULT Button::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         Redraw();
+        if (m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON)
+            if (auto* d = dynamic_cast<Dialog*>(Window::FromHandle(GetParent(self)))) d->ShowDefaultButton(self);
         return 0;
     case WM_KILLFOCUS:
         m_spaceDown = false;
         m_pushed = false;
         Redraw();
+        if (m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON) {
+            // The focus may go to another push button, which then takes the frame.
+            if (auto* d = dynamic_cast<Dialog*>(Window::FromHandle(GetParent(self)))) d->ShowDefaultButton(0);
+        }
         return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(message, wParam, lParam);

@@ -61,6 +61,16 @@ void Dialog::SetDefId(int id) {
             if (b->ButtonType() == BS_PUSHBUTTON) b->SetButtonType(BS_DEFPUSHBUTTON, true);
 }
 
+void Dialog::ShowDefaultButton(HWND focusedPush) {
+    for (HWND h = GetWindow(GetSafeHwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        auto* b = dynamic_cast<Button*>(Window::FromHandle(h));
+        if (!b || (b->ButtonType() != BS_PUSHBUTTON && b->ButtonType() != BS_DEFPUSHBUTTON)) continue;
+        const bool def = focusedPush ? h == focusedPush : GetDlgCtrlID(h) == m_defId;
+        const DWORD type = def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (b->ButtonType() != type) b->SetButtonType(type, true);
+    }
+}
+
 bool Dialog::CreateIndirect(HWND parent) {
     RegisterControlClasses();
     const DialogTemplate& t = m_template;

@@ -85,6 +85,10 @@ public:
         std::function<LRESULT(UINT, WPARAM, LPARAM, const std::function<LRESULT(UINT, WPARAM, LPARAM)>& next)>;
     void Subclass(SubclassProc proc) { m_subclasses.push_back(std::move(proc)); }
 
+    // The push button with the focus shows the default frame (Enter presses
+    // it); with none focused (0) the default id's button shows it again.
+    void ShowDefaultButton(HWND focusedPush);
+
     // Runs before any queued test script the first time this modal dialog
     // goes idle on the headless display (the common dialogs' test answers).
     void SetFirstTestScript(std::function<void(HWND)> script) { m_firstScript = std::move(script); }

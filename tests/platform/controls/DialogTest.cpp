@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlHost.h"
+#include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
@@ -143,6 +144,22 @@ TEST_F(DialogTest, KeysAndTheCloseBoxEndTheModalDialog) {
         EXPECT_FALSE(records.back().endedForTest);
         EXPECT_EQ(records.back().caption, "Recording ?");
     }
+}
+
+TEST_F(DialogTest, TheFocusedPushButtonShowsTheDefaultFrame) {
+    ConfirmDialog dlg;
+    ASSERT_TRUE(dlg.CreateModeless(host.GetSafeHwnd()));
+    HWND h = dlg.GetSafeHwnd();
+    auto type = [&](int id) { return dynamic_cast<Button*>(Window::FromHandle(GetDlgItem(h, id)))->ButtonType(); };
+    EXPECT_EQ(type(IDOK), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(type(IDCANCEL), BS_PUSHBUTTON);
+    test::PressKey(VK_TAB);
+    EXPECT_EQ(type(IDOK), BS_PUSHBUTTON);
+    EXPECT_EQ(type(IDCANCEL), BS_DEFPUSHBUTTON);
+    test::PressKey(VK_TAB);
+    EXPECT_EQ(type(IDOK), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(type(IDCANCEL), BS_PUSHBUTTON);
+    dlg.DestroyWindow();
 }
 
 TEST_F(DialogTest, ModalDialogDisablesItsOwnerAndEndsWhenLeftAlone) {
