@@ -168,6 +168,18 @@ void Edit::MoveCaret(int pos, bool extend) {
     Redraw();
 }
 
+void Edit::SelectWordAt(int pos) {
+    auto word = [&](int i) { return i >= 0 && i < int(m_text.size()) && m_text[size_t(i)] != ' '; };
+    int s = pos, e = pos;
+    if (!word(pos) && word(pos - 1)) --s, --e;
+    while (word(s - 1)) --s;
+    while (word(e)) ++e;
+    m_anchor = s;
+    m_caret = e;
+    ScrollToCaret();
+    Redraw();
+}
+
 void Edit::KeyDown(UINT vk) {
     const bool shift = (KeyModifiers() & MOD_SHIFT) != 0;
     int s, e;
@@ -246,13 +258,24 @@ LRESULT Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         if (GetFocus() != self) SetFocus(self);
         const bool shift = (wParam & MK_SHIFT) != 0;
-        MoveCaret(HitTest(GET_X_LPARAM(lParam)), shift);
+        const int pos = HitTest(GET_X_LPARAM(lParam));
+        // The input path sends presses only; a second one soon at the same
+        // place is the double click that selects a word.
+        const DWORD now = GetTickCount();
+        if (!shift && pos == m_lastDownPos && now - m_lastDown <= 500) {
+            m_lastDownPos = -1;
+            SelectWordAt(pos);
+            return 0;
+        }
+        m_lastDown = now;
+        m_lastDownPos = pos;
+        MoveCaret(pos, shift);
         m_selecting = true;
         SetCapture(self);
         return 0;
     }
     case WM_LBUTTONDBLCLK:
-        SetSel(0, -1);
+        SelectWordAt(HitTest(GET_X_LPARAM(lParam)));
         return 0;
     case WM_MOUSEMOVE:
         if (m_selecting) MoveCaret(HitTest(GET_X_LPARAM(lParam)), true);

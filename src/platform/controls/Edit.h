@@ -52,6 +52,7 @@ private:
     void TypeChar(char ch);
     void KeyDown(UINT vk);
     void MoveCaret(int pos, bool extend);
+    void SelectWordAt(int pos);
 
     std::string m_text;
     int m_caret = 0;
@@ -61,6 +62,8 @@ private:
     bool m_readOnly = false;
     bool m_modified = false;
     bool m_selecting = false;
+    DWORD m_lastDown = 0;  // the previous press, for double clicks
+    int m_lastDownPos = -1;
     DWORD m_style = 0;
 };
 

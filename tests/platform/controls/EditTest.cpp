@@ -88,6 +88,12 @@ TEST_F(EditTest, ClickPlacesTheCaretAndDragSelects) {
     e->GetSel(&s, &en);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(en, 11);
+    // Two quick clicks on a word select it.
+    test::Click(POINT{r.left + 60, y});
+    test::Click(POINT{r.left + 60, y});
+    e->GetSel(&s, &en);
+    EXPECT_EQ(s, 6);
+    EXPECT_EQ(en, 11);
 }
 
 TEST_F(EditTest, LimitAndBoxWidthRefuseTypingWithABeep) {
