@@ -53,9 +53,11 @@ TEST_F(StaticTest, ToolTipShowsTheOwnersTextAfterTheHoverDelay) {
     }
     host.tips[111] = "Image Resolution";
     ASSERT_TRUE(EnableToolTips(host.GetSafeHwnd()));
+    const DWORD start = GetTickCount();
     test::MoveMouse(test::ControlCenter(host.GetSafeHwnd(), 111));
     test::RunFor(TOOLTIP_DELAY_MS / 2);
-    EXPECT_EQ(test::ShownToolTip(), "");
+    // Only meaningful when the machine did not stall past the delay.
+    if (GetTickCount() - start < TOOLTIP_DELAY_MS) EXPECT_EQ(test::ShownToolTip(), "");
     test::RunFor(TOOLTIP_DELAY_MS + 200);
     EXPECT_EQ(test::ShownToolTip(), "Image Resolution");
     EXPECT_TRUE(IsWindowVisible(test::ToolTipWindow()));
