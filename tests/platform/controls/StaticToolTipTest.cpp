@@ -57,7 +57,9 @@ TEST_F(StaticTest, ToolTipShowsTheOwnersTextAfterTheHoverDelay) {
     test::MoveMouse(test::ControlCenter(host.GetSafeHwnd(), 111));
     test::RunFor(TOOLTIP_DELAY_MS / 2);
     // Only meaningful when the machine did not stall past the delay.
-    if (GetTickCount() - start < TOOLTIP_DELAY_MS) EXPECT_EQ(test::ShownToolTip(), "");
+    if (GetTickCount() - start < TOOLTIP_DELAY_MS) {
+        EXPECT_EQ(test::ShownToolTip(), "");
+    }
     test::RunFor(TOOLTIP_DELAY_MS + 200);
     EXPECT_EQ(test::ShownToolTip(), "Image Resolution");
     EXPECT_TRUE(IsWindowVisible(test::ToolTipWindow()));
