@@ -332,6 +332,8 @@ void Edit::PaintControl(Dc& dc) {
                    : RequestColors(dc, WM_CTLCOLOREDIT, GetSysColor(COLOR_WINDOWTEXT),
                                    GetSysColor(COLOR_WINDOW));
     if (!enabled) dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    // The caret and clicks are measured in the edit's own font.
+    dc.SelectObject(GetFont());
     dc.FillRect(rc, bk);
     RECT tr = TextRect();
     dc.IntersectClipRect(tr.left, tr.top, tr.right, tr.bottom);
