@@ -32,7 +32,7 @@ bench: deps
 # libFuzzer targets; not part of `make test`. FUZZ_SECONDS bounds each target's run.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DZX_TESTS=OFF -DZX_FUZZ=ON
-	cmake --build $(FUZZBUILD) -j$(JOBS)
+	cmake --build $(FUZZBUILD) --target fuzzers -j$(JOBS)
 	scripts/run-fuzzers $(FUZZBUILD)/fuzz $${FUZZ_SECONDS:-60}
 
 clean:
