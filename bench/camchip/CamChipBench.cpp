@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "camchip/emulator/FrameSource.h"
-#include "camchip/emulator/Specimen.h"
+#include "camchip/emulator/TissueSlide.h"
 #include "camchip/emulator/VirtualCamera.h"
 
 namespace {
@@ -20,7 +20,7 @@ using camchip::emu::VirtualCamera;
 void BM_Frame(benchmark::State& state) {
     VirtualCamera& camera = VirtualCamera::Instance();
     camera.Reset();
-    camchip::emu::Specimen::Get();
+    camchip::emu::TissueSlide::Get();
     camera.Live().zoom = int(state.range(0));
     camera.Live().focusOffset = int(state.range(1));
     camera.Live().generation.fetch_add(1);
@@ -38,7 +38,7 @@ BENCHMARK(BM_Frame)->Args({100, 0})->Args({100, 120})->Args({200, 120})->Args({4
 void BM_LargestStill(benchmark::State& state) {
     VirtualCamera& camera = VirtualCamera::Instance();
     camera.Reset();
-    camchip::emu::Specimen::Get();
+    camchip::emu::TissueSlide::Get();
     uint8_t reply[64];
     uint8_t block[12];
     const uint32_t w = 3712, h = 2784;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "camchip/emulator/Specimen.h"
+#include "camchip/emulator/TissueSlide.h"
 #include "camchip/emulator/VirtualCamera.h"
 
 namespace camchip::emu {
@@ -20,7 +20,7 @@ FrameSource::FrameSource(VirtualCamera& camera) : m_camera(camera), m_frame(FRAM
     m_tones = ToneTables::Identity();
     // The slide is drawn here, once, so that the first frame does not stall
     // the streaming thread.
-    Specimen::Get();
+    TissueSlide::Get();
     m_renderer.Prepare(WIDTH, HEIGHT, m_camera.Live().zoom);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camchip/emulator/Specimen.h"
+#include "camchip/emulator/TissueSlide.h"
 
 namespace camchip::emu {
 
@@ -91,17 +91,17 @@ void ViewRenderer::Prepare(int width, int height, int zoomPercent) {
     m_height = std::max(height, 1);
     m_zoom = std::clamp(zoomPercent, 100, 400);
     // The finest level whose pixels are no smaller than the output's.
-    const double step = Specimen::WIDTH * 100.0 / m_zoom / m_width;
-    m_level = step >= 1.0 ? std::min(Specimen::LEVELS - 1, int(std::floor(std::log2(step)))) : 0;
-    BuildAxis(m_cols, m_width, Specimen::WIDTH, true);
-    BuildAxis(m_rows, m_height, Specimen::HEIGHT, false);
+    const double step = TissueSlide::WIDTH * 100.0 / m_zoom / m_width;
+    m_level = step >= 1.0 ? std::min(TissueSlide::LEVELS - 1, int(std::floor(std::log2(step)))) : 0;
+    BuildAxis(m_cols, m_width, TissueSlide::WIDTH, true);
+    BuildAxis(m_rows, m_height, TissueSlide::HEIGHT, false);
 }
 
 void ViewRenderer::Render(const ToneTables& tones, int defocus, uint32_t noiseSeed, int y0, int y1, uint8_t* dst,
                           ptrdiff_t stride) const {
-    const Specimen& specimen = Specimen::Get();
-    const Specimen::Level& sharp = specimen.GetLevel(m_level);
-    const Specimen::Level& blur = specimen.GetBlurred(m_level);
+    const TissueSlide& specimen = TissueSlide::Get();
+    const TissueSlide::Level& sharp = specimen.GetLevel(m_level);
+    const TissueSlide::Level& blur = specimen.GetBlurred(m_level);
     const size_t srcStride = size_t(sharp.width) * 3;
     const int d = std::clamp(defocus, 0, 256);
     y0 = std::max(y0, 0);

@@ -17,7 +17,7 @@ constexpr int QUALITY_FOR_CODE[4] = {0, 95, 85, 70};
 constexpr int MAX_CUSTOM_WIDTH = 3712;
 constexpr int MAX_CUSTOM_HEIGHT = 2784;
 constexpr uint16_t CUSTOM_APPLY = 0x4000;
-// The lamp is warm; automatic white balance evens it out (see Specimen).
+// The lamp is warm; automatic white balance evens it out (see TissueSlide).
 constexpr int AUTO_GAIN_R = 64;
 constexpr int AUTO_GAIN_G = 67;
 constexpr int AUTO_GAIN_B = 71;

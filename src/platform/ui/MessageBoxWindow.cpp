@@ -145,8 +145,8 @@ int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT 
     const int contentH = std::max(t.Height(), icon ? ICON : 0);
     const int textTop = MARGIN + (contentH - t.Height()) / 2;
     box.textRect = RECT{textLeft, textTop, textLeft + t.Width() + 1, textTop + t.Height()};
-    const auto specs = ButtonsOf(kinds);
-    const int rowW = int(specs.size()) * BUTTON_W + int(specs.size() - 1) * BUTTON_GAP;
+    const auto buttons = ButtonsOf(kinds);
+    const int rowW = int(buttons.size()) * BUTTON_W + int(buttons.size() - 1) * BUTTON_GAP;
     const int clientW = std::max({box.textRect.right + MARGIN, rowW + 2 * MARGIN, 180});
     const int rowY = MARGIN + contentH + 16;
     const int clientH = rowY + BUTTON_H + MARGIN;
@@ -162,7 +162,7 @@ int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT 
     int y = area.top + (area.Height() - wr.Height()) / 2;
     if (!box.CreateEx(0, nullptr, caption, style, x, y, wr.Width(), wr.Height(), ownerTop, 0)) return CloseAnswer(kinds);
     int bx = (clientW - rowW) / 2;
-    for (const ButtonSpec& s : specs) {
+    for (const ButtonSpec& s : buttons) {
         auto b = std::make_unique<PlainButton>();
         b->Create(nullptr, s.label, WS_CHILD | WS_VISIBLE, RECT{bx, rowY, bx + BUTTON_W, rowY + BUTTON_H},
                   box.GetSafeHwnd(), UINT(s.id));
@@ -177,7 +177,7 @@ int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT 
     SetFocus(box.GetSafeHwnd());
     bool quit = !RunModalLoop([&] { return box.result != 0 || !IsWindow(box.GetSafeHwnd()); });
     int answer = box.result;
-    if (!answer) answer = CloseAnswer(kinds) ? CloseAnswer(kinds) : specs.front().id;
+    if (!answer) answer = CloseAnswer(kinds) ? CloseAnswer(kinds) : buttons.front().id;
     (void)quit;
     if (ownerWasEnabled) EnableWindow(ownerTop, true);
     box.buttons.clear();

@@ -10,7 +10,7 @@
 
 namespace camchip::emu {
 
-class Specimen {
+class TissueSlide {
 public:
     static constexpr int WIDTH = 1920;
     static constexpr int HEIGHT = 1440;
@@ -23,14 +23,14 @@ public:
     };
 
     // The process-wide slide, drawn on first use.
-    static const Specimen& Get();
+    static const TissueSlide& Get();
 
     const Level& GetLevel(int level) const { return m_levels[level]; }
     // The same level seen through a defocused lens.
     const Level& GetBlurred(int level) const { return m_blurred[level]; }
 
 private:
-    Specimen();
+    TissueSlide();
     void Draw();
     void BuildPyramid();
 

@@ -1,4 +1,4 @@
-#include "camchip/emulator/Specimen.h"
+#include "camchip/emulator/TissueSlide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,17 +139,17 @@ void AddEllipse(StainField& f, float cx, float cy, float rx, float ry, float ang
 
 }  // namespace
 
-const Specimen& Specimen::Get() {
-    static const Specimen specimen;
+const TissueSlide& TissueSlide::Get() {
+    static const TissueSlide specimen;
     return specimen;
 }
 
-Specimen::Specimen() {
+TissueSlide::TissueSlide() {
     Draw();
     BuildPyramid();
 }
 
-void Specimen::Draw() {
+void TissueSlide::Draw() {
     const int w = WIDTH;
     const int h = HEIGHT;
     StainField f(w, h);
@@ -275,7 +275,7 @@ void BoxBlur(std::vector<uint8_t>& px, int width, int height, bool rows, int rad
 
 }  // namespace
 
-void Specimen::BuildPyramid() {
+void TissueSlide::BuildPyramid() {
     for (int l = 1; l < LEVELS; ++l) {
         const Level& src = m_levels[l - 1];
         Level& dst = m_levels[l];
