@@ -1,7 +1,6 @@
 #include "autorun/CSlideEffect.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -23,14 +22,16 @@ protected:
         const int w = Width(), h = Height();
         const int64_t s = Steps(), k = step;
         const int chunk = ChunkRows(BLEND_CHUNK_BYTES, w, h);
-        std::vector<uint8_t> a(size_t(chunk) * size_t(w) * 3), b(a.size());
+        const size_t chunkBytes = size_t(chunk) * size_t(w) * 3;
+        uint8_t* a = Scratch(2 * chunkBytes);
+        uint8_t* b = a + chunkBytes;
         for (int top = 0; top < h; top += chunk) {
             int rows = std::min(chunk, h - top);
-            if (!from.GetRowsRgb(0, fromRow + top, w, rows, a.data())) return false;
-            if (!to.GetRowsRgb(0, toRow + top, w, rows, b.data())) return false;
+            if (!from.GetRowsRgb(0, fromRow + top, w, rows, a)) return false;
+            if (!to.GetRowsRgb(0, toRow + top, w, rows, b)) return false;
             size_t n = size_t(rows) * size_t(w) * 3;
             for (size_t i = 0; i < n; ++i) a[i] = uint8_t((a[i] * (s - k) + b[i] * k) / s);
-            if (!PutRowsRgb(0, top, w, rows, a.data())) return false;
+            if (!PutRowsRgb(0, top, w, rows, a)) return false;
         }
         return true;
     }
@@ -46,7 +47,7 @@ protected:
     bool StepBetween(const CRasterImage& from, int fromRow, const CRasterImage& to, int toRow, int step) override {
         const int w = Width(), h = Height();
         const int lines = m_columns ? w : h;
-        std::vector<uint8_t> line(size_t(m_columns ? h : w) * 3);
+        uint8_t* line = Scratch(size_t(m_columns ? h : w) * 3);
         for (int64_t band = 0; band < lines; band += Steps()) {
             int bandLines = int(std::min<int64_t>(Steps(), lines - band));
             int fromNew = std::min(step, bandLines);
@@ -54,10 +55,8 @@ protected:
                 int pos = int(band) + i;
                 const CRasterImage& src = i < fromNew ? to : from;
                 int srcRow = i < fromNew ? toRow : fromRow;
-                bool ok = m_columns ? src.GetRowsRgb(pos, srcRow, 1, h, line.data()) &&
-                                          PutRowsRgb(pos, 0, 1, h, line.data())
-                                    : src.GetRowsRgb(0, srcRow + pos, w, 1, line.data()) &&
-                                          PutRowsRgb(0, pos, w, 1, line.data());
+                bool ok = m_columns ? src.GetRowsRgb(pos, srcRow, 1, h, line) && PutRowsRgb(pos, 0, 1, h, line)
+                                    : src.GetRowsRgb(0, srcRow + pos, w, 1, line) && PutRowsRgb(0, pos, w, 1, line);
                 if (!ok) return false;
             }
         }
@@ -79,11 +78,11 @@ protected:
         int x = int((w - rw) / 2);
         int y = int((h - rh) / 2);
         const int chunk = ChunkRows(COPY_CHUNK_BYTES, rw, rh);
-        std::vector<uint8_t> buf(size_t(chunk) * size_t(rw) * 3);
+        uint8_t* buf = Scratch(size_t(chunk) * size_t(rw) * 3);
         for (int top = 0; top < rh; top += chunk) {
             int rows = std::min(chunk, rh - top);
-            if (!to.GetRowsRgb(x, toRow + y + top, rw, rows, buf.data())) return false;
-            if (!PutRowsRgb(x, y + top, rw, rows, buf.data())) return false;
+            if (!to.GetRowsRgb(x, toRow + y + top, rw, rows, buf)) return false;
+            if (!PutRowsRgb(x, y + top, rw, rows, buf)) return false;
         }
         return true;
     }
@@ -121,13 +120,18 @@ void CSlideEffect::Reset() {
 bool CSlideEffect::CopyWhole(const CRasterImage& source, int row) {
     const int w = Width(), h = Height();
     const int chunk = ChunkRows(COPY_CHUNK_BYTES, w, h);
-    std::vector<uint8_t> buf(size_t(chunk) * size_t(w) * 3);
+    uint8_t* buf = Scratch(size_t(chunk) * size_t(w) * 3);
     for (int top = 0; top < h; top += chunk) {
         int rows = std::min(chunk, h - top);
-        if (!source.GetRowsRgb(0, row + top, w, rows, buf.data())) return false;
-        if (!PutRowsRgb(0, top, w, rows, buf.data())) return false;
+        if (!source.GetRowsRgb(0, row + top, w, rows, buf)) return false;
+        if (!PutRowsRgb(0, top, w, rows, buf)) return false;
     }
     return true;
+}
+
+uint8_t* CSlideEffect::Scratch(size_t bytes) {
+    if (m_scratch.size() < bytes) m_scratch.resize(bytes);
+    return m_scratch.data();
 }
 
 std::unique_ptr<CSlideEffect> CreateSlideEffect(SlideVariant variant) {

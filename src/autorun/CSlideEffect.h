@@ -3,8 +3,11 @@
 // the picture of the steps between 0 and S.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "autorun/CRasterImage.h"
 
@@ -36,10 +39,14 @@ protected:
     virtual bool StepBetween(const CRasterImage& from, int fromRow, const CRasterImage& to, int toRow, int step) = 0;
     // Copies Width() x Height() pixels starting at `row` of `source`.
     bool CopyWhole(const CRasterImage& source, int row);
+    // Working memory of the chunked copies and blends, kept between steps so
+    // that a tick allocates nothing once the first steps have sized it.
+    uint8_t* Scratch(size_t bytes);
 
 private:
     int m_steps = 0;
     int m_step = 0;
+    std::vector<uint8_t> m_scratch;
 };
 
 std::unique_ptr<CSlideEffect> CreateSlideEffect(SlideVariant variant);
