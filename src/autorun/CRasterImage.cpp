@@ -330,8 +330,15 @@ bool CRasterImage::LoadBmp(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> CRasterImage::DeviceHeader() const {
+    std::vector<uint8_t> out(kMaxDeviceHeaderBytes);
+    out.resize(WriteDeviceHeader(out.data()));
+    return out;
+}
+
+size_t CRasterImage::WriteDeviceHeader(uint8_t* out) const {
     int colours = PaletteSize();
-    std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + size_t(std::max(colours, 1)) * sizeof(RGBQUAD));
+    size_t total = sizeof(BITMAPINFOHEADER) + size_t(std::max(colours, 1)) * sizeof(RGBQUAD);
+    std::memset(out, 0, total);
     BITMAPINFOHEADER h;
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = m_width;
@@ -344,8 +351,8 @@ std::vector<uint8_t> CRasterImage::DeviceHeader() const {
     h.biYPelsPerMeter = PelsPerMeterFromDpi(m_yDpi);
     h.biClrUsed = plat::DWORD(colours);
     h.biClrImportant = 0;
-    std::memcpy(out.data(), &h, sizeof h);
-    auto* quads = reinterpret_cast<RGBQUAD*>(out.data() + sizeof h);
+    std::memcpy(out, &h, sizeof h);
+    auto* quads = reinterpret_cast<RGBQUAD*>(out + sizeof h);
     for (int i = 0; i < colours; ++i) {
         if (m_palette) {
             const RasterColor& c = m_palette->entries[i];
@@ -354,7 +361,7 @@ std::vector<uint8_t> CRasterImage::DeviceHeader() const {
             quads[i] = GreyFor(m_kind).entries[i];
         }
     }
-    return out;
+    return total;
 }
 
 bool CRasterImage::CaptureFromDc(plat::Dc& dc, int x, int y, int width, int height) {
@@ -398,17 +405,18 @@ bool CRasterImage::CaptureFromDc(plat::Dc& dc, int x, int y, int width, int heig
     return true;
 }
 
-bool CRasterImage::WithDeviceBits(plat::Dc& dc,
-                                  const std::function<bool(const void*, const BITMAPINFO*)>& draw) const {
+template <typename DrawFn>
+bool CRasterImage::WithDeviceBits(plat::Dc& dc, const DrawFn& draw) const {
     if (!HasPixels()) return false;
-    std::vector<uint8_t> header = DeviceHeader();
+    alignas(BITMAPINFO) uint8_t header[kMaxDeviceHeaderBytes];
+    WriteDeviceHeader(header);
     std::optional<plat::DcStateSaver> saved;
     // Our displays are true colour; a palette device would get the fixed
     // display palette realised around the draw.
     if (DeviceNeedsPalette(dc)) saved.emplace(dc);
     CPixelLock lock(*m_pixels);
     if (!lock.Bits()) return false;
-    return draw(lock.Bits(), reinterpret_cast<const BITMAPINFO*>(header.data()));
+    return draw(lock.Bits(), reinterpret_cast<const BITMAPINFO*>(header));
 }
 
 bool CRasterImage::DrawUnscaled(plat::Dc& dc, int xDest, int yDest, int width, int height, int xSrc,

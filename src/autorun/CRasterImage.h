@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,8 +124,15 @@ private:
 
     bool RectInside(int x, int y, int width, int height) const;
     bool CopyRect(int x, int y, int width, int height, uint8_t* buffer, int bufferStride, bool intoImage) const;
-    // Locks the pixels and calls `draw` with them and the device header.
-    bool WithDeviceBits(plat::Dc& dc, const std::function<bool(const void*, const plat::BITMAPINFO*)>& draw) const;
+    // Largest device header: the info header and a full 256-entry palette.
+    static constexpr size_t kMaxDeviceHeaderBytes = sizeof(plat::BITMAPINFOHEADER) + 256 * sizeof(plat::RGBQUAD);
+    // Writes the device header into `out` (kMaxDeviceHeaderBytes of room);
+    // returns its size.
+    size_t WriteDeviceHeader(uint8_t* out) const;
+    // Locks the pixels and calls `draw(bits, info)`; every draw comes here,
+    // so nothing in it allocates.
+    template <typename DrawFn>
+    bool WithDeviceBits(plat::Dc& dc, const DrawFn& draw) const;
     const Palette* ActivePalette() const;
 
     int m_width = 0;
