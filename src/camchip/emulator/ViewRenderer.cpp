@@ -1,6 +1,7 @@
 #include "camchip/emulator/ViewRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "camchip/emulator/TissueSlide.h"
@@ -17,6 +18,25 @@ uint32_t Mix(uint32_t a, uint32_t b) {
     h *= 0x45d9f3bu;
     h ^= h >> 16;
     return h;
+}
+
+// Roughly normal noise of about one and a half levels, from a fixed sequence;
+// the same for every renderer, so built once per process.
+const int8_t* NoiseTable() {
+    static const std::array<int8_t, NOISE_SIZE> table = [] {
+        std::array<int8_t, NOISE_SIZE> t{};
+        uint32_t state = 0x1234567u;
+        for (int i = 0; i < NOISE_SIZE; ++i) {
+            int sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                state = state * 1664525u + 1013904223u;
+                sum += int(state >> 29);  // 0..7
+            }
+            t[i] = int8_t((sum - 14) / 3);
+        }
+        return t;
+    }();
+    return table.data();
 }
 
 }  // namespace
@@ -48,18 +68,8 @@ ToneTables ToneTables::ForSettings(int gainR, int gainG, int gainB, int exposure
     return t;
 }
 
-ViewRenderer::ViewRenderer() : m_noise(NOISE_SIZE) {
-    // Roughly normal noise of about one and a half levels, from a fixed sequence.
-    uint32_t state = 0x1234567u;
-    for (int i = 0; i < NOISE_SIZE; ++i) {
-        int sum = 0;
-        for (int k = 0; k < 4; ++k) {
-            state = state * 1664525u + 1013904223u;
-            sum += int(state >> 29);  // 0..7
-        }
-        m_noise[i] = int8_t((sum - 14) / 3);
-    }
-}
+// Builds the noise table now rather than in the first frame.
+ViewRenderer::ViewRenderer() { NoiseTable(); }
 
 void ViewRenderer::BuildAxis(Axis& axis, int outSize, int srcSize0, bool columns) {
     axis.index.resize(outSize);
@@ -110,7 +120,7 @@ void ViewRenderer::Render(const ToneTables& tones, int defocus, uint32_t noiseSe
     const int32_t* cols = m_cols.index.data();
     const uint16_t* fracs = m_cols.frac.data();
     const uint16_t* vigX = m_cols.vignette.data();
-    const int8_t* noise = m_noise.data();
+    const int8_t* noise = NoiseTable();
 
     for (int y = y0; y < y1; ++y) {
         const size_t rowOffset = size_t(m_rows.index[y]) * srcStride;

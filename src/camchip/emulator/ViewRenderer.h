@@ -55,7 +55,6 @@ private:
     int m_level = 0;
     Axis m_cols;
     Axis m_rows;
-    std::vector<int8_t> m_noise;
 };
 
 }  // namespace camchip::emu
