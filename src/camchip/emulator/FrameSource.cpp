@@ -35,11 +35,11 @@ void FrameSource::SetCallback(FrameCallback callback) {
 void FrameSource::Produce() {
     LiveSettings& live = m_camera.Live();
     const uint32_t generation = live.generation.load();
-    if (generation != m_seenGeneration || m_renderer.Width() != WIDTH) {
+    if (generation != m_seenGeneration) {
         m_seenGeneration = generation;
         m_tones = ToneTables::ForSettings(live.gainR, live.gainG, live.gainB, live.exposure, live.brightness,
                                           live.contrast);
-        if (m_renderer.Zoom() != live.zoom || m_renderer.Width() != WIDTH) m_renderer.Prepare(WIDTH, HEIGHT, live.zoom);
+        if (m_renderer.Zoom() != live.zoom) m_renderer.Prepare(WIDTH, HEIGHT, live.zoom);
     }
     const uint64_t n = m_frameNumber.fetch_add(1);
     const int defocus = DefocusAt(n, live.focusOffset);
