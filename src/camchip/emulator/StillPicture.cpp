@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "camchip/emulator/LittleEndian.h"
+
 namespace camchip::emu {
 
 namespace {
@@ -70,15 +72,6 @@ bool Compress(Encoder& enc, const ShotParams& shot, const ToneTables& tones, int
     return true;
 }
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 // Grey 24-bit BMP, rows padded to 4 bytes; `sample(x, y)` gives 0..255 for the
 // top-down position.
 template <typename Sample>
@@ -88,15 +81,15 @@ bool WriteGreyBmp(const char* name, int width, int height, Sample sample) {
     uint8_t* h = file.data();
     h[0] = 'B';
     h[1] = 'M';
-    Put32(h + 2, uint32_t(file.size()));
-    Put32(h + 10, 54);
-    Put32(h + 14, 40);
-    Put32(h + 18, uint32_t(width));
-    Put32(h + 22, uint32_t(height));
-    Put16(h + 26, 1);
-    Put16(h + 28, 24);
-    Put32(h + 38, 2834);
-    Put32(h + 42, 2834);
+    PutLe32(h + 2, uint32_t(file.size()));
+    PutLe32(h + 10, 54);
+    PutLe32(h + 14, 40);
+    PutLe32(h + 18, uint32_t(width));
+    PutLe32(h + 22, uint32_t(height));
+    PutLe16(h + 26, 1);
+    PutLe16(h + 28, 24);
+    PutLe32(h + 38, 2834);
+    PutLe32(h + 42, 2834);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = h + 54 + size_t(height - 1 - y) * rowBytes;
         for (int x = 0; x < width; ++x) std::memset(row + x * 3, sample(x, y), 3);
@@ -164,7 +157,7 @@ bool WriteRawFiles(const std::vector<uint16_t>& samples, int width, int height, 
             const int rows = std::min(int(rowsPerChunk), height - y);
             chunk.resize(size_t(rows) * width * 2);
             for (size_t i = 0; i < size_t(rows) * width; ++i)
-                Put16(&chunk[i * 2], samples[size_t(y) * width + i]);
+                PutLe16(&chunk[i * 2], samples[size_t(y) * width + i]);
             if (std::fwrite(chunk.data(), 1, chunk.size(), f.get()) != chunk.size()) return false;
             if (progress) progress(uint32_t((size_t(y) + rows) * width * 2), total, 0);
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "camchip/camchip_codes.h"
+#include "camchip/emulator/LittleEndian.h"
 #include "camchip/emulator/StillPicture.h"
 
 namespace camchip::emu {
@@ -23,14 +24,6 @@ constexpr int AUTO_GAIN_G = 67;
 constexpr int AUTO_GAIN_B = 71;
 // Colour matrix in 1/64 units, rows summing to 64: a mild saturation boost.
 constexpr int32_t COLOUR_MATRIX[9] = {80, -10, -6, -8, 78, -6, -4, -14, 82};
-
-void PutWord(uint8_t* reply, int offset, uint32_t v) {
-    for (int i = 0; i < 4; ++i) reply[offset + i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t GetWord(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void PutText(uint8_t* reply, const char* text) { std::memcpy(reply, text, std::strlen(text)); }
 
@@ -149,7 +142,7 @@ void VirtualCamera::ApplyReplyFaults(int request, int value, int index, uint8_t*
         if (it->kind == Fault::Kind::Status) {
             answer[0] = uint8_t(it->code);
         } else if (it->kind == Fault::Kind::ReplyWord && it->offset >= 0 && it->offset <= CAMCHIP_REPLY_LENGTH - 4) {
-            PutWord(answer, it->offset, it->code);
+            PutLe32(answer + it->offset, it->code);
         } else if (it->kind == Fault::Kind::ReplyBytes && it->offset >= 0 && it->offset < CAMCHIP_REPLY_LENGTH) {
             const size_t room = size_t(CAMCHIP_REPLY_LENGTH - it->offset);
             std::memcpy(answer + it->offset, it->bytes.data(), std::min(room, it->bytes.size()));
@@ -247,13 +240,13 @@ int VirtualCamera::Setting(uint16_t command, uint16_t argument, uint8_t* reply) 
             break;
         case 2:
             m_autoWhiteBalance = false;
-            PutWord(reply, 0, uint32_t(m_live.gainR.load()));
-            PutWord(reply, 4, uint32_t(m_live.gainG.load()));
-            PutWord(reply, 8, uint32_t(m_live.gainB.load()));
-            PutWord(reply, 12, uint32_t(m_live.gainG.load()));
+            PutLe32(reply, uint32_t(m_live.gainR.load()));
+            PutLe32(reply + 4, uint32_t(m_live.gainG.load()));
+            PutLe32(reply + 8, uint32_t(m_live.gainB.load()));
+            PutLe32(reply + 12, uint32_t(m_live.gainG.load()));
             return CAMCHIP_OK;
         case 4:
-            PutWord(reply, 0, uint32_t(m_live.exposure.load()));
+            PutLe32(reply, uint32_t(m_live.exposure.load()));
             return CAMCHIP_OK;
         default:
             return CAMCHIP_ERR_REQUEST;
@@ -274,7 +267,7 @@ int VirtualCamera::Setting(uint16_t command, uint16_t argument, uint8_t* reply) 
         break;
     case 26:
         if (argument != 2) return CAMCHIP_ERR_REQUEST;
-        for (int i = 0; i < 9; ++i) PutWord(reply, i * 4, uint32_t(COLOUR_MATRIX[i]) & 0x1FFu);
+        for (int i = 0; i < 9; ++i) PutLe32(reply + i * 4, uint32_t(COLOUR_MATRIX[i]) & 0x1FFu);
         return CAMCHIP_OK;
     case 27:
         if (argument < 100 || argument > 400) return CAMCHIP_ERR_REQUEST;
@@ -288,8 +281,8 @@ int VirtualCamera::Setting(uint16_t command, uint16_t argument, uint8_t* reply) 
         }
         if (argument == CUSTOM_APPLY && m_config.customSize) {
             const uint8_t* box = m_memory[CAMCHIP_MAILBOX_ADDRESS].bytes.data();
-            const uint32_t w = GetWord(box + 4);
-            const uint32_t h = GetWord(box + 8);
+            const uint32_t w = GetLe32(box + 4);
+            const uint32_t h = GetLe32(box + 8);
             if (std::memcmp(box, "SIZE", 4) != 0 || w % 16 || h % 16 || w < 16 || h < 16 || w > MAX_CUSTOM_WIDTH ||
                 h > MAX_CUSTOM_HEIGHT)
                 return CAMCHIP_ERR_REQUEST;
@@ -347,19 +340,19 @@ int VirtualCamera::StillStep(uint16_t step, uint8_t* reply) {
         jpeg.resize(std::max<size_t>(CAMCHIP_BLOCK_SIZE, RoundUp8(jpeg.size())));
         m_memory[STILL_ADDRESS] = Region{std::move(jpeg), false};
         m_still = Still::Captured;
-        PutWord(reply, 14, uint32_t(m_stillSize));
-        PutWord(reply, 18, uint32_t((m_stillSize + CAMCHIP_BLOCK_SIZE - 1) / CAMCHIP_BLOCK_SIZE));
+        PutLe32(reply + 14, uint32_t(m_stillSize));
+        PutLe32(reply + 18, uint32_t((m_stillSize + CAMCHIP_BLOCK_SIZE - 1) / CAMCHIP_BLOCK_SIZE));
         return CAMCHIP_OK;
     }
     case 2:
         if (m_still != Still::Captured || m_stillSize >= CAMCHIP_BLOCK_SIZE) break;
-        PutWord(reply, 1, STILL_ADDRESS);
-        PutWord(reply, 5, uint32_t(m_stillSize));
+        PutLe32(reply + 1, STILL_ADDRESS);
+        PutLe32(reply + 5, uint32_t(m_stillSize));
         m_still = Still::Single;
         return CAMCHIP_OK;
     case 4:
         if (m_still != Still::Captured) break;
-        PutWord(reply, 1, BLOCK_ADDRESS);
+        PutLe32(reply + 1, BLOCK_ADDRESS);
         m_blockOffset = 0;
         m_still = Still::Blocks;
         return CAMCHIP_OK;
@@ -368,7 +361,7 @@ int VirtualCamera::StillStep(uint16_t step, uint8_t* reply) {
         const size_t n = std::min<size_t>(CAMCHIP_BLOCK_SIZE, m_stillSize - m_blockOffset);
         std::memcpy(m_memory[BLOCK_ADDRESS].bytes.data(), m_memory[STILL_ADDRESS].bytes.data() + m_blockOffset, n);
         m_blockOffset += n;
-        PutWord(reply, 1, uint32_t(n));
+        PutLe32(reply + 1, uint32_t(n));
         return CAMCHIP_OK;
     }
     case 3:
@@ -391,8 +384,8 @@ int VirtualCamera::RawStep(uint16_t step, uint8_t* reply) {
         PutText(reply, "RAWIMAGE");
         return CAMCHIP_OK;
     case 5:
-        PutWord(reply, 1, uint32_t(m_config.rawWidth));
-        PutWord(reply, 5, uint32_t(m_config.rawHeight));
+        PutLe32(reply + 1, uint32_t(m_config.rawWidth));
+        PutLe32(reply + 5, uint32_t(m_config.rawHeight));
         return CAMCHIP_OK;
     case 4: {
         ShotParams shot;
@@ -426,8 +419,8 @@ int VirtualCamera::WaitingStep(uint16_t step, uint8_t* reply) {
         jpeg.resize(RoundUp8(size));
         m_memory[WAITING_ADDRESS] = Region{std::move(jpeg), false};
         m_waiting = false;
-        PutWord(reply, 0, WAITING_ADDRESS);
-        PutWord(reply, 4, uint32_t(size));
+        PutLe32(reply, WAITING_ADDRESS);
+        PutLe32(reply + 4, uint32_t(size));
         return CAMCHIP_OK;
     }
     default:
@@ -441,12 +434,12 @@ int VirtualCamera::ClockStep(uint16_t step, uint8_t* reply) {
         PutText(reply, "SET-TIME");
         return CAMCHIP_OK;
     case 1:
-        for (int i = 0; i < 9; ++i) PutWord(reply, 4 + i * 4, uint32_t(m_clock.fields[i]));
+        for (int i = 0; i < 9; ++i) PutLe32(reply + 4 + i * 4, uint32_t(m_clock.fields[i]));
         return CAMCHIP_OK;
     case 2: {
         const uint8_t* box = m_memory[CAMCHIP_MAILBOX_ADDRESS].bytes.data();
         ClockRecord next;
-        for (int i = 0; i < 9; ++i) next.fields[i] = int32_t(GetWord(box + i * 4));
+        for (int i = 0; i < 9; ++i) next.fields[i] = int32_t(GetLe32(box + i * 4));
         const int32_t* f = next.fields;
         if (f[0] < 0 || f[0] > 60 || f[1] < 0 || f[1] > 59 || f[2] < 0 || f[2] > 23 || f[3] < 1 || f[3] > 31 ||
             f[4] < 1 || f[4] > 12)
