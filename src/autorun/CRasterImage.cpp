@@ -1,15 +1,13 @@
 #include "autorun/CRasterImage.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "autorun/MenuStrings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dc.h"
+#include "platform/os/RegularFile.h"
 
 using plat::BITMAPINFO;
 using plat::BITMAPINFOHEADER;
@@ -254,18 +252,9 @@ bool CRasterImage::PutRowsRgb(int x, int y, int width, int height, const uint8_t
 }
 
 bool CRasterImage::LoadBmp(const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    // Only regular files: a device named by a script could be endless.
-    struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::vector<uint8_t> data;
-    data.reserve(size_t(st.st_size));
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) data.insert(data.end(), chunk, chunk + n);
-    if (std::ferror(f.get())) return false;
-    return LoadBmp(data.data(), data.size());
+    std::string data;
+    if (!plat::os::ReadRegularFile(path, data)) return false;
+    return LoadBmp(reinterpret_cast<const uint8_t*>(data.data()), data.size());
 }
 
 bool CRasterImage::LoadBmp(const uint8_t* data, size_t size) {

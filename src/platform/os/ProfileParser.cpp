@@ -1,9 +1,6 @@
 #include "platform/os/ProfileParser.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
+#include "platform/os/RegularFile.h"
 
 namespace plat::os {
 
@@ -76,16 +73,8 @@ int ParseProfileString(std::string_view text, const ProfileHandler& handler) {
 }
 
 int ParseProfileFile(const std::string& path, const ProfileHandler& handler) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return PROFILE_OPEN_FAILED;
-    // A device or pipe named as a profile would never end (or never answer).
-    struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return PROFILE_OPEN_FAILED;
     std::string text;
-    char chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) text.append(chunk, n);
-    if (std::ferror(f.get())) return PROFILE_OPEN_FAILED;
+    if (!ReadRegularFile(path, text)) return PROFILE_OPEN_FAILED;
     return ParseProfileString(text, handler);
 }
 
