@@ -71,22 +71,13 @@ bool JpegSize(const std::vector<uint8_t>& jpeg, int& width, int& height) {
 }
 
 bool WriteFramePng(const uint8_t* frame, int width, int height, const std::string& path) {
-    std::vector<uint8_t> rgb(size_t(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = frame + size_t(height - 1 - y) * width * 3;
-        for (int x = 0; x < width; ++x) {
-            uint8_t* d = &rgb[(size_t(y) * width + x) * 3];
-            d[0] = src[x * 3 + 2];
-            d[1] = src[x * 3 + 1];
-            d[2] = src[x * 3];
-        }
-    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    image.format = PNG_FORMAT_BGR;
+    // A negative stride tells libpng that the bottom row comes first.
+    return png_image_write_to_file(&image, path.c_str(), 0, frame, -png_int_32(width * 3), nullptr) != 0;
 }
 
 }  // namespace camchip_test
