@@ -15,8 +15,8 @@ using plat::RGBQUAD;
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr size_t kInfoHeaderSize = 40;
+constexpr size_t kFileHeaderSize = sizeof(plat::BITMAPFILEHEADER);
+constexpr size_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 constexpr size_t kPlainPixelOffset = kFileHeaderSize + kInfoHeaderSize;  // 54
 constexpr size_t kMaxPixelOffset = kPlainPixelOffset + 256 * 4;          // 1078
 constexpr int kCaptureBandBytes = 262144;
@@ -61,13 +61,6 @@ int OwnPaletteSize(int kind) {
     case RI_PALETTE16_BYTE: return 16;
     default: return 0;
     }
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadU16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
 }
 
 int DpiFromPelsPerMeter(int32_t ppm) {
@@ -259,19 +252,18 @@ bool CRasterImage::LoadBmp(const std::string& path) {
 
 bool CRasterImage::LoadBmp(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kPlainPixelOffset) return false;
-    if (ReadU16(data) != 0x4D42) return false;
-    uint32_t pixelOffset = ReadU32(data + 10);
-
-    const uint8_t* info = data + kFileHeaderSize;
-    uint32_t infoSize = ReadU32(info);
-    auto width = int32_t(ReadU32(info + 4));
-    auto height = int32_t(ReadU32(info + 8));
-    uint16_t bitCount = ReadU16(info + 14);
-    uint32_t compression = ReadU32(info + 16);
-    auto xPels = int32_t(ReadU32(info + 24));
-    auto yPels = int32_t(ReadU32(info + 28));
+    // The header structures have the file's little-endian layout.
+    plat::BITMAPFILEHEADER file;
+    BITMAPINFOHEADER info;
+    std::memcpy(&file, data, sizeof file);
+    std::memcpy(&info, data + kFileHeaderSize, sizeof info);
+    if (file.bfType != 0x4D42) return false;
+    uint32_t pixelOffset = file.bfOffBits;
+    int32_t width = info.biWidth;
+    int32_t height = info.biHeight;
+    uint16_t bitCount = info.biBitCount;
     // Smaller (core) headers put other fields at these places.
-    if (infoSize < kInfoHeaderSize) return false;
+    if (info.biSize < kInfoHeaderSize) return false;
 
     RGBQUAD palette[256];
     int paletteCount = 0;
@@ -292,7 +284,7 @@ bool CRasterImage::LoadBmp(const uint8_t* data, size_t size) {
     case 32: kind = RI_RGB32; break;
     default: return false;
     }
-    if (compression != plat::BI_RGB) return false;
+    if (info.biCompression != plat::BI_RGB) return false;
 
     // Top-down files and empty pictures are refused; every row must be in
     // the file before anything is allocated.
@@ -301,8 +293,8 @@ bool CRasterImage::LoadBmp(const uint8_t* data, size_t size) {
     if (stride < 0) return false;
     if (uint64_t(stride) * uint64_t(height) > size - rowsStart) return false;
 
-    m_xDpi = DpiFromPelsPerMeter(xPels);
-    m_yDpi = DpiFromPelsPerMeter(yPels);
+    m_xDpi = DpiFromPelsPerMeter(info.biXPelsPerMeter);
+    m_yDpi = DpiFromPelsPerMeter(info.biYPelsPerMeter);
     if (!CreateImage(width, height, kind) || !Allocate()) {
         m_pixels.reset();
         return false;
