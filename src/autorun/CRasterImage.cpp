@@ -379,9 +379,7 @@ bool CRasterImage::CaptureFromDc(plat::Dc& dc, int x, int y, int width, int heig
             m_pixels.reset();
             return false;
         }
-        for (int r = 0; r < rows; ++r) {
-            WriteRect(0, top + r, width, 1, band.data() + size_t(r) * size_t(fullStride) + columnOffset, 0);
-        }
+        WriteRect(0, top, width, rows, band.data() + columnOffset, fullStride);
     }
     return true;
 }
