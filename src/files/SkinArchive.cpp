@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/AppDirectory.h"
@@ -27,8 +28,7 @@ struct SkinState {
 };
 
 struct ToolState {
-    uint8_t* block = nullptr;
-    size_t size = 0;
+    std::vector<uint8_t> block;
     const SKINARCHIVEHEADER* header = nullptr;
     const SKINARCHIVEENTRY* directory = nullptr;
 };
@@ -163,25 +163,20 @@ bool LoadToolArchive() {
         std::memcmp(whole.data(), SKIN_ARCHIVE_TITLE, std::strlen(SKIN_ARCHIVE_TITLE)) != 0 ||
         int64_t(header.major) * 100 + header.minor <= 101 || header.count < 0 || uint64_t(header.count) > room)
         return false;
-    g_tool.block = static_cast<uint8_t*>(std::malloc(whole.size()));
-    if (!g_tool.block) return false;
-    std::memcpy(g_tool.block, whole.data(), whole.size());
-    g_tool.size = whole.size();
-    g_tool.header = reinterpret_cast<const SKINARCHIVEHEADER*>(g_tool.block);
-    g_tool.directory = reinterpret_cast<const SKINARCHIVEENTRY*>(g_tool.block + sizeof(SKINARCHIVEHEADER));
+    // The bytes just checked become the archive held in memory, without a copy.
+    g_tool.block = std::move(whole);
+    g_tool.header = reinterpret_cast<const SKINARCHIVEHEADER*>(g_tool.block.data());
+    g_tool.directory = reinterpret_cast<const SKINARCHIVEENTRY*>(g_tool.block.data() + sizeof(SKINARCHIVEHEADER));
     return true;
 }
 
 bool FindToolPicture(const char* name, const uint8_t** data, uint32_t* size) {
-    if (!g_tool.block || !name) return false;
+    if (!g_tool.header || !name) return false;
     const SKINARCHIVEENTRY* entry = FindEntry(g_tool.directory, g_tool.header->count, name);
-    if (!entry || !EntryInside(*entry, g_tool.size)) return false;
-    if (data) *data = g_tool.block + entry->offset;
+    if (!entry || !EntryInside(*entry, g_tool.block.size())) return false;
+    if (data) *data = g_tool.block.data() + entry->offset;
     if (size) *size = uint32_t(entry->size);
     return true;
 }
 
-void ReleaseToolArchive() {
-    std::free(g_tool.block);
-    g_tool = ToolState{};
-}
+void ReleaseToolArchive() { g_tool = ToolState{}; }
