@@ -21,7 +21,7 @@ constexpr char MSG_NO_MEMORY[] = "Failed to allocate memory";
 
 struct SkinState {
     SKINARCHIVEHEADER header{};
-    SKINARCHIVEENTRY* directory = nullptr;
+    std::vector<SKINARCHIVEENTRY> directory;
     bool loaded = false;
     std::string fileName;
     uint64_t fileSize = 0;
@@ -99,11 +99,8 @@ bool LoadSkinArchive(int language) {
     uint64_t room = (whole.size() - 4 - sizeof(header)) / sizeof(SKINARCHIVEENTRY);
     if (header.count < 0 || uint64_t(header.count) > room) return FailCorrupted();
 
-    std::free(g_skin.directory);
-    size_t bytes = size_t(header.count) * sizeof(SKINARCHIVEENTRY);
-    g_skin.directory = static_cast<SKINARCHIVEENTRY*>(std::malloc(bytes ? bytes : 1));
-    if (!g_skin.directory) return FailCorrupted();
-    std::memcpy(g_skin.directory, whole.data() + sizeof(header), bytes);
+    const auto* first = reinterpret_cast<const SKINARCHIVEENTRY*>(whole.data() + sizeof(header));
+    g_skin.directory.assign(first, first + header.count);
     g_skin.header = header;
     g_skin.fileName = fileName;
     g_skin.fileSize = whole.size();
@@ -112,8 +109,8 @@ bool LoadSkinArchive(int language) {
 }
 
 void ReleaseSkinArchive() {
-    std::free(g_skin.directory);
-    g_skin.directory = nullptr;
+    g_skin.directory.clear();
+    g_skin.directory.shrink_to_fit();
     g_skin.loaded = false;
 }
 
@@ -121,7 +118,7 @@ bool IsSkinArchiveLoaded() { return g_skin.loaded; }
 
 bool GetSkinPicture(const char* name, CDibImage& image) {
     if (!g_skin.loaded || !name) return false;
-    const SKINARCHIVEENTRY* entry = FindEntry(g_skin.directory, g_skin.header.count, name);
+    const SKINARCHIVEENTRY* entry = FindEntry(g_skin.directory.data(), int(g_skin.directory.size()), name);
     if (!entry) return false;
     CAppDirectorySwitch inAppDirectory;
     FILE* fp = std::fopen(g_skin.fileName.c_str(), "rb");
