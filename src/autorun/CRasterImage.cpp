@@ -158,20 +158,19 @@ int CRasterImage::PaletteSize() const {
     return 0;
 }
 
+RGBQUAD CRasterImage::PaletteEntry(int index) const {
+    if (!m_palette) return GreyFor(m_kind).entries[index];
+    const RasterColor& c = m_palette->entries[index];
+    return RGBQUAD{c.blue, c.green, c.red, 0};
+}
+
 int CRasterImage::GetPaletteBgr(uint8_t* out, int maxEntries) const {
     int n = std::min(PaletteSize(), maxEntries);
     for (int i = 0; i < n; ++i) {
-        if (m_palette) {
-            const RasterColor& c = m_palette->entries[i];
-            out[3 * i] = c.blue;
-            out[3 * i + 1] = c.green;
-            out[3 * i + 2] = c.red;
-        } else {
-            const RGBQUAD& q = GreyFor(m_kind).entries[i];
-            out[3 * i] = q.rgbBlue;
-            out[3 * i + 1] = q.rgbGreen;
-            out[3 * i + 2] = q.rgbRed;
-        }
+        RGBQUAD q = PaletteEntry(i);
+        out[3 * i] = q.rgbBlue;
+        out[3 * i + 1] = q.rgbGreen;
+        out[3 * i + 2] = q.rgbRed;
     }
     return std::max(n, 0);
 }
@@ -334,14 +333,7 @@ size_t CRasterImage::WriteDeviceHeader(uint8_t* out) const {
     h.biClrImportant = 0;
     std::memcpy(out, &h, sizeof h);
     auto* quads = reinterpret_cast<RGBQUAD*>(out + sizeof h);
-    for (int i = 0; i < colours; ++i) {
-        if (m_palette) {
-            const RasterColor& c = m_palette->entries[i];
-            quads[i] = RGBQUAD{c.blue, c.green, c.red, 0};
-        } else {
-            quads[i] = GreyFor(m_kind).entries[i];
-        }
-    }
+    for (int i = 0; i < colours; ++i) quads[i] = PaletteEntry(i);
     return total;
 }
 

@@ -133,7 +133,8 @@ private:
     // so nothing in it allocates.
     template <typename DrawFn>
     bool WithDeviceBits(plat::Dc& dc, const DrawFn& draw) const;
-    const Palette* ActivePalette() const;
+    // Entry `index` (below PaletteSize()) of the palette in use.
+    plat::RGBQUAD PaletteEntry(int index) const;
 
     int m_width = 0;
     int m_height = 0;
