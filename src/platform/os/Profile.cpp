@@ -33,7 +33,8 @@ DWORD CopyList(const std::string& items, char* buffer, DWORD size) {
 DWORD CopyText(std::string_view text, char* buffer, DWORD size) {
     if (buffer == nullptr || size == 0) return 0;
     size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), n);
+    // A key without '=' has a value with no data at all.
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return DWORD(n);
 }
@@ -78,16 +79,31 @@ void ForEachEntry(const char* fileName, const char* section, Visit visit) {
     });
 }
 
-// Finds a key; returns false when the file, section or key is missing.
-bool FindValue(const char* fileName, const char* section, const char* key, std::string& value) {
+// Finds a key and hands its value to `use` while the file's text is still
+// held, so the value is not copied; returns false when the file, section or
+// key is missing.
+template <typename Use>
+bool WithValue(const char* fileName, const char* section, const char* key, Use use) {
     bool found = false;
     ForEachEntry(fileName, section, [&](const ProfileEvent& ev) {
         if (!ProfileNameEquals(ev.key, key)) return true;
-        value.assign(ev.value);
+        use(ev.value);
         found = true;
         return false;
     });
     return found;
+}
+
+// The leading decimal integer of an unquoted value; `defaultValue` when empty.
+UINT LeadingInt(std::string_view v, int defaultValue) {
+    if (v.empty()) return UINT(defaultValue);
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    uint32_t result = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + uint32_t(v[i] - '0');
+    return negative ? 0u - result : result;
 }
 
 }  // namespace
@@ -126,8 +142,9 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
         });
         return CopyList(list, buffer, size);
     }
-    std::string value;
-    if (FindValue(fileName, section, key, value)) return CopyText(StripQuotes(value), buffer, size);
+    DWORD copied = 0;
+    auto copy = [&](std::string_view v) { copied = CopyText(StripQuotes(v), buffer, size); };
+    if (WithValue(fileName, section, key, copy)) return copied;
 
     std::string_view def = defaultValue ? defaultValue : "";
     while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
@@ -136,18 +153,9 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
     if (fileName == nullptr || section == nullptr || key == nullptr) return UINT(defaultValue);
-    std::string value;
-    if (!FindValue(fileName, section, key, value)) return UINT(defaultValue);
-    std::string_view v = StripQuotes(value);
-    if (v.empty()) return UINT(defaultValue);
-
-    size_t i = 0;
-    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-    uint32_t result = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + uint32_t(v[i] - '0');
-    return negative ? 0u - result : result;
+    UINT result = UINT(defaultValue);
+    WithValue(fileName, section, key, [&](std::string_view v) { result = LeadingInt(StripQuotes(v), defaultValue); });
+    return result;
 }
 
 }  // namespace plat::os
