@@ -86,9 +86,7 @@ bool WriteColorRecord(const std::string& path, const COLORSETTINGRECORD& record)
         ShowSystemErrorMessage(errno, name);
         return false;
     }
-    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&record),
-                               reinterpret_cast<const uint8_t*>(&record) + sizeof(record));
-    AppendTrailingCrc(bytes);
+    std::vector<uint8_t> bytes = WithTrailingCrc(&record, sizeof(record));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     ok = std::fclose(fp) == 0 && ok;
     return ok;

@@ -41,6 +41,13 @@ void AppendTrailingCrc(std::vector<uint8_t>& bytes) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
 }
 
+std::vector<uint8_t> WithTrailingCrc(const void* record, size_t size) {
+    const auto* first = static_cast<const uint8_t*>(record);
+    std::vector<uint8_t> bytes(first, first + size);
+    AppendTrailingCrc(bytes);
+    return bytes;
+}
+
 bool CheckTrailingCrc(const uint8_t* bytes, size_t size) {
     FastCrc crc(KELVARA_CRC_POLY);
     crc.Put(bytes, size);

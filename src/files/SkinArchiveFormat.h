@@ -2,6 +2,7 @@
 // PNG data, then the FastCrc of everything before it, big-endian.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,5 +39,7 @@ std::vector<uint8_t> BuildSkinArchive(const std::vector<SkinArchiveItem>& items,
 
 // Appends the big-endian FastCrc of `bytes` to them.
 void AppendTrailingCrc(std::vector<uint8_t>& bytes);
+// A copy of a record's bytes followed by their trailing CRC, as data files store it.
+std::vector<uint8_t> WithTrailingCrc(const void* record, size_t size);
 // True when the FastCrc over all of the bytes (trailing CRC included) is 0.
 bool CheckTrailingCrc(const uint8_t* bytes, size_t size);

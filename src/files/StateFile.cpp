@@ -69,9 +69,7 @@ bool SaveState() {
     std::memcpy(g_state.tag, STATE_TAG, sizeof(STATE_TAG));
     g_state.format1 = 2;
     g_state.format2 = 10;
-    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&g_state),
-                               reinterpret_cast<const uint8_t*>(&g_state) + sizeof(g_state));
-    AppendTrailingCrc(bytes);
+    std::vector<uint8_t> bytes = WithTrailingCrc(&g_state, sizeof(g_state));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     return std::fclose(fp) == 0 && ok;
 }

@@ -74,9 +74,7 @@ int Pack(const std::string& out, const std::string& folder, int major, int minor
 int SystemWhiteBalance(const std::string& out, char** colours) {
     COLORSETTINGRECORD record = MakeColorRecord();
     for (int i = 0; i < 3; ++i) record.preset[i] = uint32_t(std::strtoul(colours[i], nullptr, 16)) & 0xFFFFFF;
-    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&record), reinterpret_cast<uint8_t*>(&record) + sizeof(record));
-    AppendTrailingCrc(bytes);
-    if (!WriteFile(out, bytes)) {
+    if (!WriteFile(out, WithTrailingCrc(&record, sizeof(record)))) {
         std::fprintf(stderr, "trnpack: cannot write %s\n", out.c_str());
         return 1;
     }
