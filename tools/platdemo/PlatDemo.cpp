@@ -9,7 +9,6 @@
 // --screenshot writes the headless screen after start-up and exits;
 // --seconds ends the program after N seconds (for screenshots under X);
 // --message-box opens the F2 box shortly after start.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,20 +46,7 @@ public:
 
     bool CreateRing(HWND owner, int x, int y) {
         if (!CreateEx(0, nullptr, "Ring", WS_POPUP, x, y, SIZE_PX, SIZE_PX, owner, 0)) return false;
-        Region shape;
-        const double c = (SIZE_PX - 1) / 2.0;
-        for (int row = 0; row < SIZE_PX; ++row) {
-            int start = -1;
-            for (int col = 0; col <= SIZE_PX; ++col) {
-                double d = std::hypot(col - c, row - c);
-                bool in = col < SIZE_PX && d <= c && d >= 40;
-                if (in && start < 0) start = col;
-                if (!in && start >= 0) {
-                    shape.Union(RECT{start, row, col, row + 1});
-                    start = -1;
-                }
-            }
-        }
+        Region shape = Region::Ring(SIZE_PX, 40);
         SetWindowRgn(GetSafeHwnd(), &shape, true);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "platform/gfx/Region.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 
@@ -176,6 +177,24 @@ bool Region::operator==(const Region& other) const {
         }
     }
     return true;
+}
+
+Region Region::Ring(int size, int hole) {
+    Region shape;
+    const double c = (size - 1) / 2.0;
+    for (int row = 0; row < size; ++row) {
+        int start = -1;
+        for (int col = 0; col <= size; ++col) {
+            double d = std::hypot(col - c, row - c);
+            bool in = col < size && d <= c && d >= hole;
+            if (in && start < 0) start = col;
+            if (!in && start >= 0) {
+                shape.Union(RECT{start, row, col, row + 1});
+                start = -1;
+            }
+        }
+    }
+    return shape;
 }
 
 }  // namespace plat

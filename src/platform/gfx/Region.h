@@ -16,6 +16,9 @@ public:
     Region() = default;
     explicit Region(const RECT& rect);
     Region(int left, int top, int right, int bottom) : Region(RECT{left, top, right, bottom}) {}
+    // The pixels of a size x size square inside the circle touching its sides
+    // and at least `hole` away from its centre: a ring-shaped window's shape.
+    static Region Ring(int size, int hole);
 
     // Sets this region to `a` <mode> `b` (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF,
     // or RGN_COPY of `a`). Returns NULLREGION, SIMPLEREGION, COMPLEXREGION or

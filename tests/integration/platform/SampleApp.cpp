@@ -1,7 +1,6 @@
 #include "SampleApp.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace sample {
 
@@ -43,20 +42,7 @@ LRESULT Thumb::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Ring::Create(HWND owner, int x, int y) {
     if (!CreateEx(0, nullptr, "About", WS_POPUP, x, y, SIZE, SIZE, owner, 183)) return false;
-    Region shape;
-    const double c = (SIZE - 1) / 2.0;
-    for (int row = 0; row < SIZE; ++row) {
-        int start = -1;
-        for (int col = 0; col <= SIZE; ++col) {
-            double d = std::hypot(col - c, row - c);
-            bool in = col < SIZE && d <= c && d >= HOLE;
-            if (in && start < 0) start = col;
-            if (!in && start >= 0) {
-                shape.Union(RECT{start, row, col, row + 1});
-                start = -1;
-            }
-        }
-    }
+    Region shape = Region::Ring(SIZE, HOLE);
     return SetWindowRgn(GetSafeHwnd(), &shape, true);
 }
 

@@ -55,6 +55,18 @@ TEST(RegionTest, ContainsHonoursExclusiveEdgesAndHoles) {
     EXPECT_EQ(ring.Box(), (RECT{0, 0, 10, 10}));
 }
 
+TEST(RegionTest, RingKeepsTheRimAndCutsCornersAndHole) {
+    Region ring = Region::Ring(21, 4);
+    EXPECT_TRUE(ring.Contains(0, 10));
+    EXPECT_TRUE(ring.Contains(10, 20));
+    EXPECT_TRUE(ring.Contains(10, 6));   // 4 from the centre: kept
+    EXPECT_FALSE(ring.Contains(10, 7));  // 3 from the centre: the hole
+    EXPECT_FALSE(ring.Contains(10, 10));
+    EXPECT_FALSE(ring.Contains(0, 0));
+    EXPECT_FALSE(ring.Contains(20, 20));
+    EXPECT_EQ(ring.Box(), (RECT{0, 0, 21, 21}));
+}
+
 TEST(RegionTest, EmptyAndDegenerateInputs) {
     EXPECT_TRUE(Region(5, 5, 5, 9).IsEmpty());
     EXPECT_EQ(Region(6, 8, 2, 3).Rects(), R({{2, 3, 6, 8}}));  // corners given in any order
