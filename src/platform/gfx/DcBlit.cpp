@@ -239,6 +239,24 @@ void Transfer(Dc::Target& t, RECT dest, const SourceView& src, int sx, int sy, i
     }
 }
 
+// Copies the part of `sb` under `area` as 32-bit pixels, for drawing a
+// picture onto itself; `at` is the copied part's top-left. False when the
+// area misses the picture.
+bool CopyOut(const Bitmap& sb, const RECT& area, Bitmap& copy, POINT& at) {
+    int x0 = std::max(0, area.left), y0 = std::max(0, area.top);
+    int x1 = std::min(sb.Width(), area.right), y1 = std::min(sb.Height(), area.bottom);
+    if (x0 >= x1 || y0 >= y1 || !copy.Create(x1 - x0, y1 - y0)) return false;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            uint32_t v = detail::ReadPixel(sb.Row(y), x, sb.BitsPerPixel(), sb.Palette().data(),
+                                           int(sb.Palette().size()));
+            std::memcpy(copy.Row(y - y0) + size_t(x - x0) * 4, &v, 4);
+        }
+    }
+    at = POINT{x0, y0};
+    return true;
+}
+
 // Fills with a raster operation that needs no source.
 void FillRop(Dc::Target& t, const RECT& dest, DWORD rop, uint32_t pattern) {
     for (const RECT& c : t.Clip()) {
@@ -297,19 +315,11 @@ bool Dc::BitBlt(int x, int y, int width, int height, const Dc* src, int xSrc, in
         bool overlap = srcRect.left < dest.right && dest.left < srcRect.right &&
                        srcRect.top < dest.bottom && dest.top < srcRect.bottom;
         if (overlap) {
-            int cx0 = std::max(0, sx), cy0 = std::max(0, sy);
-            int cx1 = std::min(sb.Width(), sx + width), cy1 = std::min(sb.Height(), sy + height);
-            if (cx0 >= cx1 || cy0 >= cy1 || !copy.Create(cx1 - cx0, cy1 - cy0)) return true;
-            for (int yy = cy0; yy < cy1; ++yy) {
-                for (int xx = cx0; xx < cx1; ++xx) {
-                    uint32_t v = detail::ReadPixel(sb.Row(yy), xx, sb.BitsPerPixel(),
-                                                   sb.Palette().data(), int(sb.Palette().size()));
-                    std::memcpy(copy.Row(yy - cy0) + size_t(xx - cx0) * 4, &v, 4);
-                }
-            }
+            POINT at;
+            if (!CopyOut(sb, srcRect, copy, at)) return true;
             view = ViewOf(copy);
-            sx -= cx0;
-            sy -= cy0;
+            sx -= at.x;
+            sy -= at.y;
         }
     }
     Transfer(t, dest, view, sx, sy, width, height, false, false, rop);
@@ -345,13 +355,8 @@ bool Dc::StretchBlt(int x, int y, int width, int height, const Dc* src, int xSrc
     SourceView view = ViewOf(sb);
     if (&sb == &t.Surface()) {
         // Stretching within one picture reads from a copy of it.
-        if (!copy.Create(sb.Width(), sb.Height())) return true;
-        for (int yy = 0; yy < sb.Height(); ++yy)
-            for (int xx = 0; xx < sb.Width(); ++xx) {
-                uint32_t v = detail::ReadPixel(sb.Row(yy), xx, sb.BitsPerPixel(),
-                                               sb.Palette().data(), int(sb.Palette().size()));
-                std::memcpy(copy.Row(yy) + size_t(xx) * 4, &v, 4);
-            }
+        POINT at;
+        if (!CopyOut(sb, RECT{0, 0, sb.Width(), sb.Height()}, copy, at)) return true;
         view = ViewOf(copy);
     }
     Transfer(t, RECT{t.X(x), t.Y(y), t.X(x + width), t.Y(y + height)}, view, xSrc + so.x,
