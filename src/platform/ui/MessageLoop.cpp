@@ -99,11 +99,13 @@ std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
 
 // Runs the messages other threads sent to this one.
 bool ProcessSent(ThreadQueue& q) {
+    std::unique_lock<std::mutex> lock(q.lock);
+    // Checked first: even an empty deque allocates, and this runs for every
+    // message the loop takes.
+    if (q.sent.empty()) return false;
     std::deque<std::shared_ptr<SentMessage>> batch;
-    {
-        std::lock_guard<std::mutex> lock(q.lock);
-        batch.swap(q.sent);
-    }
+    batch.swap(q.sent);
+    lock.unlock();
     for (auto& sm : batch) Complete(sm, CallWindowProc(sm->hwnd, sm->message, sm->wParam, sm->lParam));
     return !batch.empty();
 }
@@ -152,9 +154,7 @@ int TimeoutToNextTimer(ThreadQueue& q) {
 // WM_QUIT, WM_PAINT, WM_TIMER.
 bool FindMessage(ThreadQueue& q, MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
     ProcessSent(q);
-    Display* display = nullptr;
-    display = &CurrentDisplay();
-    display->ProcessEvents();
+    CurrentDisplay().ProcessEvents();
     {
         std::lock_guard<std::mutex> lock(q.lock);
         while (!q.posted.empty()) {
