@@ -5,20 +5,6 @@
 
 namespace plat {
 
-namespace {
-
-// Grey text with a light emboss, as disabled controls show their labels.
-void DrawDisabledText(Dc& dc, std::string_view text, RECT rc, UINT format) {
-    dc.SetBkMode(TRANSPARENT);
-    RECT shifted{rc.left + 1, rc.top + 1, rc.right + 1, rc.bottom + 1};
-    dc.SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc.DrawText(text, &shifted, format);
-    dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
-    dc.DrawText(text, &rc, format);
-}
-
-}  // namespace
-
 void Button::SetCheck(int check) {
     if (check == m_check) return;
     m_check = check;

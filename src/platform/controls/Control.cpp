@@ -21,6 +21,15 @@ UINT KeyModifiers() {
            (GetKeyState(VK_MENU) < 0 ? MOD_ALT : 0);
 }
 
+void DrawDisabledText(Dc& dc, std::string_view text, RECT rc, UINT format) {
+    dc.SetBkMode(TRANSPARENT);
+    RECT shifted{rc.left + 1, rc.top + 1, rc.right + 1, rc.bottom + 1};
+    dc.SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.DrawText(text, &shifted, format);
+    dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    dc.DrawText(text, &rc, format);
+}
+
 void RegisterControlClasses() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/controls/ControlDefs.h"
+#include "platform/gfx/Dc.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Window.h"
 
@@ -64,6 +66,9 @@ HWND CreateControl(DWORD exStyle, const char* className, const char* text, DWORD
 
 // The modifier keys held now (MOD_SHIFT...), as the key path reports them.
 UINT KeyModifiers();
+
+// Grey text with a light emboss, as disabled controls show their labels.
+void DrawDisabledText(Dc& dc, std::string_view text, RECT rc, UINT format);
 
 }  // namespace plat
 

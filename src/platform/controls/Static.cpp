@@ -93,13 +93,11 @@ void Static::PaintControl(Dc& dc) {
     else
         fmt |= DT_LEFT | DT_WORDBREAK;
     if (style & SS_CENTERIMAGE) fmt = (fmt & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
-    dc.SetBkMode(TRANSPARENT);
     if (!enabled) {
-        RECT shifted{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1};
-        dc.SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-        dc.DrawText(text, &shifted, fmt);
-        dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+        DrawDisabledText(dc, text, area, fmt);
+        return;
     }
+    dc.SetBkMode(TRANSPARENT);
     dc.DrawText(text, &area, fmt);
 }
 
