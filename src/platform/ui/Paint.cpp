@@ -26,12 +26,7 @@ void AddCoalesced(std::vector<RECT>& list, const RECT& r) {
     constexpr size_t MAX_RECTS = 32;
     if (list.size() > MAX_RECTS) {
         RECT box = list.front();
-        for (const RECT& e : list) {
-            box.left = std::min(box.left, e.left);
-            box.top = std::min(box.top, e.top);
-            box.right = std::max(box.right, e.right);
-            box.bottom = std::max(box.bottom, e.bottom);
-        }
+        for (const RECT& e : list) box = UnionRect(box, e);
         list.assign(1, box);
     }
 }
