@@ -126,19 +126,17 @@ Region CoveredArea(const WindowState& w) {
     return shape;
 }
 
+RECT ClientAreaInSurface(const WindowState& w) {
+    POINT o = ClientOriginInSurface(w);
+    RECT c = ClientRectOf(w);
+    return RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
+}
+
 }  // namespace
 
 Region VisibleRegion(const WindowState& ws, bool client) {
     if (!VisibleChain(ws)) return Region();
-    RECT area;
-    if (client) {
-        POINT o = ClientOriginInSurface(ws);
-        RECT c = ClientRectOf(ws);
-        area = RECT{o.x, o.y, o.x + c.right, o.y + c.bottom};
-    } else {
-        area = WindowRectInSurface(ws);
-    }
-    Region visible(area);
+    Region visible(client ? ClientAreaInSurface(ws) : WindowRectInSurface(ws));
     // Children cut out of their parent (we always clip children).
     for (HWND ch : ws.children) {
         const WindowState* c = Find(ch);
@@ -151,9 +149,7 @@ Region VisibleRegion(const WindowState& ws, bool client) {
         if (w->hasShape) visible.Combine(CoveredArea(*w), RGN_AND);
         const WindowState* parent = Find(w->parent);
         if (!parent) return Region();
-        POINT o = ClientOriginInSurface(*parent);
-        RECT pc = ClientRectOf(*parent);
-        visible.Combine(Region(RECT{o.x, o.y, o.x + pc.right, o.y + pc.bottom}), RGN_AND);
+        visible.Combine(Region(ClientAreaInSurface(*parent)), RGN_AND);
         for (HWND sib : parent->children) {
             if (sib == w->hwnd) break;
             const WindowState* s = Find(sib);
