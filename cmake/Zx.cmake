@@ -56,9 +56,11 @@ function(zx_add_bench)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# A program users start: it lives in the runtime directory beside its data.
+# A program users start: it lives in the runtime directory beside its data
+# and finds the shared libraries beside it ($ORIGIN), wherever the folder is.
 function(zx_runtime_program target)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZX_RUNTIME_DIR})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZX_RUNTIME_DIR}
+    BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
 # zx_add_fuzzer(NAME name SOURCES ... [LIBS ...]): a libFuzzer target (clang, ZX_FUZZ=ON).

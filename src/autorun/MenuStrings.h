@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/Types.h"
+#include "platform/res/StringTable.h"
 
 constexpr plat::UINT IDS_SECTION_NOT_FOUND = 1;
 constexpr plat::UINT IDS_ENTRY_NOT_FOUND = 2;
@@ -19,6 +20,9 @@ constexpr plat::UINT IDS_OUT_OF_MEMORY = 12;
 constexpr plat::UINT IDS_NO_BROWSER = 13;
 constexpr plat::UINT IDS_FIRST_SCRIPT = 15;
 constexpr plat::UINT IDS_APP_TITLE = 128;
+
+// The menu's own table, generated from resources/autodeck/en.txt.
+extern const plat::res::StringTable MENU_STRINGS;
 
 // The title of every box the menu shows (the first line of IDS_APP_TITLE).
 extern const char* const kMenuTitle;

@@ -1,17 +1,22 @@
-// The skin archives the build produced hold every picture the application
-// asks for, and their sizes keep the layout: every control inside its panel,
-// no two controls of a panel that are shown together overlapping, panels
-// fitting between their origins in the 885 x 595 client area.
+// The skin archives the build produced, in English, traditional Chinese and
+// Japanese, hold every picture the application asks for, and their sizes
+// keep the layout: every control inside its panel, no two controls of a panel
+// that are shown together overlapping, panels fitting between their origins
+// in the 885 x 595 client area. The three archives hold the same pictures in
+// the same sizes, only their words differ.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "files/AppDirectory.h"
 #include "files/SkinArchive.h"
+#include "files/SkinArchiveFormat.h"
 #include "image/DibImage.h"
 
 namespace {
@@ -56,13 +61,14 @@ const std::vector<std::string> RADIO = {"RoundCheckButton.png", "RoundCheckButto
 // CreateDefault of the slider lifts it by 4 pixels.
 constexpr int LIFT = 4;
 
-class SkinContentTest : public ::testing::Test {
+// Parameter: the language index (0 English, 1 traditional Chinese, 2 Japanese).
+class SkinContentTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         m_previous = GetCurrentDir();
         ASSERT_EQ(chdir(ZX_RUNTIME_DIR), 0);
         SetAppDirectory(ZX_RUNTIME_DIR);
-        ASSERT_TRUE(LoadSkinArchive(0)) << "Interface.trn in " << ZX_RUNTIME_DIR;
+        ASSERT_TRUE(LoadSkinArchive(GetParam())) << SkinArchiveFileName(GetParam()) << " in " << ZX_RUNTIME_DIR;
         ASSERT_TRUE(LoadToolArchive());
     }
     void TearDown() override {
@@ -111,7 +117,11 @@ protected:
 
 }  // namespace
 
-TEST_F(SkinContentTest, MainWindowPictures) {
+INSTANTIATE_TEST_SUITE_P(Languages, SkinContentTest, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 1 ? "TraditionalChinese" : info.param == 2 ? "Japanese" : "English");
+});
+
+TEST_P(SkinContentTest, MainWindowPictures) {
     Size top = Picture("TopBarBk.png"), preview = Picture("PreviewAreaBk.png");
     EXPECT_EQ(top.w, CLIENT_W);
     EXPECT_LE(top.h, 43);
@@ -130,7 +140,7 @@ TEST_F(SkinContentTest, MainWindowPictures) {
     CheckPanel("title bar", 0, 0, top, title);
 }
 
-TEST_F(SkinContentTest, PanelsTileTheClientArea) {
+TEST_P(SkinContentTest, PanelsTileTheClientArea) {
     Size adjust = Picture("Panel1Bk.png"), capture = Picture("Panel2Bk.png"), view = Picture("Panel3Bk.png");
     Size adjustOff = Picture("Panel1BkDisable.png");
     EXPECT_TRUE(adjustOff.w == adjust.w && adjustOff.h == adjust.h);
@@ -142,7 +152,7 @@ TEST_F(SkinContentTest, PanelsTileTheClientArea) {
     EXPECT_LE(532 + view.h, CLIENT_H);
 }
 
-TEST_F(SkinContentTest, AdjustmentPanel) {
+TEST_P(SkinContentTest, AdjustmentPanel) {
     const int ox = 655, oy = 43;
     std::vector<Control> c = {
         {"panel title", 655, 43, Static("Panel1Label")},
@@ -193,7 +203,7 @@ TEST_F(SkinContentTest, AdjustmentPanel) {
     for (const Control& p : painted) CheckPanel("adjustment panel background", ox, oy, Picture("Panel1Bk.png"), {p});
 }
 
-TEST_F(SkinContentTest, SliderThumbsTravelInsideTheirTracks) {
+TEST_P(SkinContentTest, SliderThumbsTravelInsideTheirTracks) {
     Size thumb = Picture("SliderThumb.png"), thumbOff = Picture("SliderThumbDisable.png");
     EXPECT_TRUE(thumb.w == thumbOff.w && thumb.h == thumbOff.h);
     for (const char* track : {"SliderBk.png", "ZoomSliderBk.png"}) {
@@ -204,7 +214,7 @@ TEST_F(SkinContentTest, SliderThumbsTravelInsideTheirTracks) {
     }
 }
 
-TEST_F(SkinContentTest, CapturePanel) {
+TEST_P(SkinContentTest, CapturePanel) {
     std::vector<Control> c = {
         {"capture tag", 0, 0, Tag("CaptureTag")},
         {"auto capture tag", 63, 0, Tag("AutoCaptureTag")},
@@ -238,7 +248,7 @@ TEST_F(SkinContentTest, CapturePanel) {
                                            "AutoCaptureActionIcon3.png", "AutoCaptureIcon.png"}}});
 }
 
-TEST_F(SkinContentTest, ViewPanel) {
+TEST_P(SkinContentTest, ViewPanel) {
     const int ox = 0, oy = 532;
     std::vector<Control> c = {
         {"cross-line title", 206, 543, Static("CrossLineLabel")},
@@ -274,7 +284,7 @@ TEST_F(SkinContentTest, ViewPanel) {
     EXPECT_LE(559 + white.h, 557 + cross.h);
 }
 
-TEST_F(SkinContentTest, ProgressBarPieces) {
+TEST_P(SkinContentTest, ProgressBarPieces) {
     for (const char* f : {"ProgressBarBk.png", "ProgressBarBkMask.png"}) {
         Size s = Picture(f);
         EXPECT_TRUE(s.w == 400 && s.h == 30) << f;
@@ -296,7 +306,7 @@ TEST_F(SkinContentTest, ProgressBarPieces) {
     EXPECT_EQ(mid.h, 12);
 }
 
-TEST_F(SkinContentTest, AboutAndToolPictures) {
+TEST_P(SkinContentTest, AboutAndToolPictures) {
     // The about window's shape: magenta corners cut out, a solid middle.
     CDibImage about;
     ASSERT_TRUE(GetSkinPicture("Interface\\InfoV30.png", about));
@@ -328,4 +338,61 @@ TEST_F(SkinContentTest, AboutAndToolPictures) {
         EXPECT_LE(t.left + img.GetWidth() + 5, t.right) << t.name;
         EXPECT_LE(t.top + img.GetHeight() + 5, t.bottom) << t.name;
     }
+}
+
+namespace {
+
+// The names of an archive's directory, in order.
+std::vector<std::string> ArchiveNames(const char* file) {
+    std::ifstream in(std::string(ZX_RUNTIME_DIR) + "/" + file, std::ios::binary);
+    SKINARCHIVEHEADER header{};
+    std::vector<std::string> names;
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return names;
+    for (int i = 0; i < header.count; ++i) {
+        SKINARCHIVEENTRY entry{};
+        if (!in.read(reinterpret_cast<char*>(&entry), sizeof entry)) break;
+        names.emplace_back(entry.name, strnlen(entry.name, sizeof entry.name));
+    }
+    return names;
+}
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+}  // namespace
+
+TEST(SkinLanguagesTest, ArchivesHoldTheSamePicturesInTheSameSizesWithTranslatedWords) {
+    std::string previous = GetCurrentDir();
+    ASSERT_EQ(chdir(ZX_RUNTIME_DIR), 0);
+    const std::vector<std::string> names = ArchiveNames(SKIN_ARCHIVE_FILE);
+    ASSERT_GT(names.size(), 100u);
+    std::map<int, std::map<std::string, Decoded>> pictures;
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(SkinArchiveFileName(language));
+        EXPECT_EQ(ArchiveNames(SkinArchiveFileName(language)), names);
+        ASSERT_TRUE(LoadSkinArchive(language));
+        for (const std::string& name : names) {
+            CDibImage image;
+            ASSERT_TRUE(GetSkinPicture(name.c_str(), image)) << name;
+            Decoded& d = pictures[language][name];
+            d.width = image.GetWidth();
+            d.height = image.GetHeight();
+            d.pixels.assign(image.GetBits(), image.GetBits() + size_t(image.GetEffWidth()) * size_t(d.height));
+            if (language == 0) continue;
+            const Decoded& english = pictures[0][name];
+            EXPECT_TRUE(d.width == english.width && d.height == english.height) << name;
+        }
+        ReleaseSkinArchive();
+    }
+    // Pictures with words differ in each language; one without stays the same.
+    for (const char* name : {"Interface\\Panel1Label.png", "Interface\\CaptureTagActive.png",
+                             "Interface\\WbAutoLabel.png", "Interface\\SaveToLabel.png", "Interface\\InfoV30.png"}) {
+        EXPECT_NE(pictures[1][name].pixels, pictures[0][name].pixels) << name;
+        EXPECT_NE(pictures[2][name].pixels, pictures[0][name].pixels) << name;
+        EXPECT_NE(pictures[2][name].pixels, pictures[1][name].pixels) << name;
+    }
+    EXPECT_EQ(pictures[1]["Interface\\SliderThumb.png"].pixels, pictures[0]["Interface\\SliderThumb.png"].pixels);
+    ASSERT_EQ(chdir(previous.c_str()), 0);
 }

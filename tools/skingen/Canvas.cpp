@@ -28,8 +28,13 @@ float SegmentDistance(float px, float py, float x0, float y0, float x1, float y1
     return std::sqrt(ex * ex + ey * ey);
 }
 
-plat::Font MakeFont(const TextStyle& style) {
-    return plat::Font(style.face, -style.height, style.bold ? plat::FW_BOLD : plat::FW_NORMAL);
+// Ideographs and kana lose strokes below 12 pixels, where Latin letters
+// still read well; such text is drawn a pixel larger. UTF-8 lead bytes from
+// 0xE3 on start U+3000 and above.
+plat::Font MakeFont(const TextStyle& style, const std::string& text) {
+    bool cjk = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+    int height = cjk && style.height < 12 ? style.height + 1 : style.height;
+    return plat::Font(style.face, -height, style.bold ? plat::FW_BOLD : plat::FW_NORMAL);
 }
 
 }  // namespace
@@ -154,7 +159,7 @@ void Canvas::FillPolygon(const std::vector<float>& xy, const Paint& paint) {
 }
 
 void Canvas::MeasureText(const std::string& text, const TextStyle& style, int* width, int* height) const {
-    plat::SIZE size = MakeFont(style).TextExtent(text);
+    plat::SIZE size = MakeFont(style, text).TextExtent(text);
     *width = size.cx;
     *height = size.cy;
 }
@@ -167,7 +172,7 @@ void Canvas::Text(int x, int y, const std::string& text, const TextStyle& style)
     plat::Bitmap mask(w + 2, h + 2);
     plat::Dc dc;
     dc.SelectObject(&mask);
-    dc.SelectObject(MakeFont(style));
+    dc.SelectObject(MakeFont(style, text));
     dc.SetBkMode(plat::TRANSPARENT);
     dc.SetTextColor(plat::RGB(255, 255, 255));
     dc.TextOut(1, 1, text);

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "SkinLabels.h"
+
 namespace {
 
 constexpr float PI = 3.14159265f;
@@ -186,7 +188,7 @@ Canvas LabelV30() {
     int w = 0, h = 0;
     c.MeasureText("Zephyrix", Style(22, WHITE), &w, &h);
     c.Text(46 + w + 8, 12, "V3.0", Style(12, Rgb(0x8FB8F0)));
-    c.Text(47, 27, "Digital Microscope Camera", Style(10, Rgb(0xA9BED8), false));
+    c.Text(47, 27, Tr("Digital Microscope Camera"), Style(10, Rgb(0xA9BED8), false));
     return c;
 }
 
@@ -393,7 +395,7 @@ void AdjustmentPanel(SkinSet& set) {
         Canvas c = Slice(painted, 0, 0, 230, 26);
         c.FillRect(0, 0, 230, 26, Paint(Rgb(0x2E5282), Rgb(0x23426B)));
         c.FillRect(0, 25, 230, 26, Rgb(0x18314F));
-        c.TextIn(12, 0, 230, 26, "IMAGE ADJUSTMENT", Style(11, off ? Rgb(0x8C9BB0) : WHITE), true);
+        c.TextIn(12, 0, 230, 26, Tr("IMAGE ADJUSTMENT"), Style(11, off ? Rgb(0x8C9BB0) : WHITE), true);
         return c;
     });
 
@@ -445,7 +447,7 @@ void AdjustmentPanel(SkinSet& set) {
     });
 
     StaticPair(set, "ExposureAutoLabel",
-               [&](bool off) { return Label(Slice(painted, 178, 32, 44, 14), "Auto", 11, TEXT, off); });
+               [&](bool off) { return Label(Slice(painted, 178, 32, 44, 14), Tr("Auto"), 11, TEXT, off); });
     const std::vector<std::string> briMarks = {"-", "", "0", "", "+"};
     StaticPair(set, "BriConSliderTick",
                [&](bool off) { return Ticks(Slice(painted, 45, 72, 124, 11), briMarks, off); });
@@ -481,7 +483,7 @@ void AdjustmentPanel(SkinSet& set) {
                {"WbManualLabel", "Manual", 257}};
     for (const Wb& wb : wbs)
         StaticPair(set, wb.base,
-                   [&](bool off) { return Label(Slice(painted, 80, wb.y, 110, 16), wb.text, 12, TEXT, off, false, false); });
+                   [&](bool off) { return Label(Slice(painted, 80, wb.y, 110, 16), Tr(wb.text), 12, TEXT, off, false, false); });
 
     struct Gain {
         const char* base;
@@ -494,7 +496,7 @@ void AdjustmentPanel(SkinSet& set) {
         StaticPair(set, g.base, [&](bool off) {
             Canvas c = Slice(painted, 0, g.y, 56, 20);
             c.FillCircle(12, 10, 4.5f, off ? Rgb(0xC5CEDA) : g.color);
-            c.TextIn(20, 0, 56, 20, g.text, Style(11, off ? TEXT_DISABLED : TEXT), true);
+            c.TextIn(20, 0, 56, 20, Tr(g.text), Style(11, off ? TEXT_DISABLED : TEXT), true);
             return c;
         });
 
@@ -505,7 +507,7 @@ void AdjustmentPanel(SkinSet& set) {
             if (down) c.FillPolygon({ax - 4, cy + 1, ax + 4, cy + 1, ax, cy + 6}, col);
             else c.FillPolygon({ax - 4, cy - 3, ax + 4, cy - 3, ax, cy - 8}, col);
             c.Line(ax - 5, cy + 7, ax + 5, cy + 7, 1.4f, col);
-            c.TextIn(x0 + 19, y0, x1 - 2, y1, down ? "Save" : "Load", Style(11, col), true);
+            c.TextIn(x0 + 19, y0, x1 - 2, y1, Tr(down ? "Save" : "Load"), Style(11, col), true);
         };
     };
     Buttons(set, "WbSaveButton", painted, 63, 338, 56, 24, saveLoad(true));
@@ -530,7 +532,7 @@ void Tag(SkinSet& set, const std::string& base, const Canvas& strip, int x, cons
         c.FillRoundRect(1.5f, top, 61.5f, 34, 6, l.fill);
         c.StrokeRoundRect(1.5f, top, 61.5f, 34, 6, 1, l.raised ? Rgb(0x9FB1C9) : Rgb(0xA8B8CD));
         if (l.raised) c.FillRect(2.5f, 25, 60.5f, 26, l.fill);  // opens into the panel below
-        c.TextIn(1.5f, top, 61.5f, 26, text, Style(11, l.text));
+        c.TextIn(1.5f, top, 61.5f, 26, Tr(text), Style(11, l.text));
         Put(set.skin, Name(base, l.suffix), std::move(c));
     }
 }
@@ -550,7 +552,7 @@ void CapturePanel(SkinSet& set) {
     Put(set.skin, Name("Panel2SeparateBar"), Separator(214, 1, false));
     Put(set.skin, Name("Panel2SeparateBarDisable"), Separator(214, 1, false));
     StaticPair(set, "SaveToLabel",
-               [&](bool off) { return Label(Slice(painted, 9, 29, 120, 14), "Save pictures to:", 11, TEXT, off); });
+               [&](bool off) { return Label(Slice(painted, 9, 29, 120, 14), Tr("Save pictures to:"), 11, TEXT, off); });
     StaticPair(set, "SaveToFrame", [&](bool off) { return Field(Slice(painted, 9, 44, 176, 22), off); });
     Canvas browseNormal = Button(Slice(painted, 188, 44, 34, 22), State::Normal,
                                  [](Canvas& c, float x0, float y0, float x1, float y1, Color col) {
@@ -563,7 +565,7 @@ void CapturePanel(SkinSet& set) {
         }));
 
     StaticPair(set, "PictureViewerLabel",
-               [&](bool off) { return Label(Slice(painted, 26, 133, 88, 14), "Open in viewer", 11, TEXT, off, false, false); });
+               [&](bool off) { return Label(Slice(painted, 26, 133, 88, 14), Tr("Open in viewer"), 11, TEXT, off, false, false); });
     StaticPair(set, "AutoCaptureValue", [&](bool off) { return Field(Slice(painted, 80, 74, 34, 18), off, 2.5f); });
 
     // Drawn at (9, 77) under the minutes (80, 74), seconds (144, 74) and
@@ -571,10 +573,10 @@ void CapturePanel(SkinSet& set) {
     {
         Canvas c = Slice(painted, 9, 77, 212, 36);
         TextStyle t = Style(11, TEXT);
-        c.TextIn(0, -3, 70, 15, "Interval", t, true);
-        c.TextIn(107, -3, 135, 15, "min", Style(11, TEXT_MUTED, false), true);
-        c.TextIn(171, -3, 212, 15, "sec", Style(11, TEXT_MUTED, false), true);
-        c.TextIn(0, 16, 106, 34, "Pictures", t, true);
+        c.TextIn(0, -3, 70, 15, Tr("Interval"), t, true);
+        c.TextIn(107, -3, 135, 15, Tr("min"), Style(11, TEXT_MUTED, false), true);
+        c.TextIn(171, -3, 212, 15, Tr("sec"), Style(11, TEXT_MUTED, false), true);
+        c.TextIn(0, 16, 106, 34, Tr("Pictures"), t, true);
         Put(set.skin, Name("AutoCaptureSettingLabel"), std::move(c));
     }
 
@@ -631,7 +633,7 @@ void CapturePanel(SkinSet& set) {
         float cx = (x0 + x1) / 2;
         Color square = Same(col, TEXT_DISABLED) || Same(col, WHITE) ? col : RED;
         c.FillRoundRect(cx - 8, y0 + 11, cx + 8, y0 + 27, 2.5f, square);
-        c.TextIn(x0, y0 + 32, x1, y0 + 47, "Stop", Style(11, col));
+        c.TextIn(x0, y0 + 32, x1, y0 + 47, Tr("Stop"), Style(11, col));
     });
 
     auto iconPicture = [&](int x, int y, bool off, float hand) {
@@ -656,7 +658,7 @@ void CapturePanel(SkinSet& set) {
         return c;
     });
     StaticPair(set, "RecordingLabel",
-               [&](bool off) { return Label(Slice(painted, 50, 147, 66, 16), "Working...", 11, RED, off); });
+               [&](bool off) { return Label(Slice(painted, 50, 147, 66, 16), Tr("Working..."), 11, RED, off); });
 }
 
 // Panel 3: the strip under the preview; 655 x 63 at (0, 532).
@@ -680,7 +682,7 @@ void ViewPanel(SkinSet& set) {
                   {"CrossLineLabel", "Cross line", 206, 88}, {"QualityLabel", "Quality", 298, 80},
                   {"ResolutionLabel", "Resolution", 382, 136}};
     for (const L& l : labels)
-        StaticPair(set, l.base, [&](bool off) { return Label(Slice(painted, l.x, 11, l.w, 13), l.text, 10, TEXT_MUTED, off); });
+        StaticPair(set, l.base, [&](bool off) { return Label(Slice(painted, l.x, 11, l.w, 13), Tr(l.text), 10, TEXT_MUTED, off); });
 
     StaticPair(set, "FocusRefValue", [&](bool off) { return Field(Slice(painted, 33, 25, 56, 22), off); });
 
@@ -815,11 +817,11 @@ Canvas AboutPicture() {
     card.FillCircle(cx, cy, 12, Rgb(0x0A1422));
     card.FillCircle(cx - 4, cy - 4, 3.5f, WHITE.WithAlpha(200));
     card.Text(178, 62, "Zephyrix", Style(34, WHITE));
-    card.Text(180, 106, "Digital Microscope Camera", Style(14, Rgb(0xBFD3EE), false));
+    card.Text(180, 106, Tr("Digital Microscope Camera"), Style(14, Rgb(0xBFD3EE), false));
     card.FillRect(180, 132, 390, 133, Rgb(0x4D76AD));
-    card.Text(180, 142, "Version 3.0", Style(13, Rgb(0x8FB8F0)));
-    card.Text(180, 162, "Live view, capture, video and measurement", Style(11, Rgb(0x9FB2CC), false));
-    card.Text(w / 2 - 42, h - 30, "Click to close", Style(11, Rgb(0x7F95B3), false));
+    card.Text(180, 142, Tr("Version 3.0"), Style(13, Rgb(0x8FB8F0)));
+    card.Text(180, 162, Tr("Live view, capture, video and measurement"), Style(11, Rgb(0x9FB2CC), false));
+    card.TextIn(0, h - 30, w, h - 16, Tr("Click to close"), Style(11, Rgb(0x7F95B3), false));
     Canvas c(w, h, Rgb(0xFF00FF));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -856,13 +858,15 @@ void ToolPictures(SkinSet& set) {
         c.Line(6, 15, 22, 3, 1.8f, ACCENT_DARK);
         c.StrokeArc(6, 15, 9, 0, 0.64f, 1.2f, col);
     });
-    Canvas label = LabelV30();
-    Canvas about = AboutPicture();
-    Put(set.tool, Name("LabelV30"), label);
-    Put(set.tool, Name("InfoV30"), about);
-    // The main window and the about window may also ask the skin archive.
-    Put(set.skin, Name("LabelV30"), label);
-    Put(set.skin, Name("InfoV30"), about);
+    // The main window and the about window may also ask the skin archive,
+    // which has a copy in each language; the tool archive is only English.
+    Put(set.skin, Name("LabelV30"), LabelV30());
+    Put(set.skin, Name("InfoV30"), AboutPicture());
+    std::string language = LabelLanguage();
+    SetLabelLanguage("en");
+    Put(set.tool, Name("LabelV30"), LabelV30());
+    Put(set.tool, Name("InfoV30"), AboutPicture());
+    SetLabelLanguage(language);
 }
 
 }  // namespace

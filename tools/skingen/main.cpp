@@ -1,8 +1,9 @@
-// skingen OUTDIR [CONTACT_SHEET.png]
-// Draws every skin picture into OUTDIR/skin and the tool archive's pictures
-// into OUTDIR/tool (file names without the "Interface\" prefix), and
-// optionally a contact sheet: the main window assembled from the pictures,
-// then every picture with its name.
+// skingen [--language en|zh-TW|ja] OUTDIR [CONTACT_SHEET.png]
+// Draws every skin picture, with its words in the language given (English
+// by default), into OUTDIR/skin and the tool archive's pictures (always
+// English) into OUTDIR/tool (file names without the "Interface\" prefix),
+// and optionally a contact sheet: the main window assembled from the
+// pictures, then every picture with its name.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 
 #include "Canvas.h"
 #include "SkinArt.h"
+#include "SkinLabels.h"
 #include "image/DibImage.h"
+#include "platform/gfx/Font.h"
 
 namespace {
 
@@ -138,7 +141,7 @@ Canvas MainWindow(const SkinSet& set) {
     t.face = "DejaVu Sans";
     t.height = 11;
     t.color = Rgb(0x000000);
-    w.Text(298 + 4, vy + 24 + 4, "Best", t);
+    w.Text(298 + 4, vy + 24 + 4, Tr("Best"), t);
     w.Text(382 + 4, vy + 24 + 4, "3M(2048x1536)", t);
     return w;
 }
@@ -274,17 +277,31 @@ bool ContactSheet(const SkinSet& set, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: skingen OUTDIR [CONTACT_SHEET.png]\n");
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--language") {
+        if (!SetLabelLanguage(argv[2])) {
+            std::fprintf(stderr, "skingen: no labels in %s\n", argv[2]);
+            return 2;
+        }
+        // Han characters take the shapes of the skin's language.
+        if (LabelLanguage() != "en") plat::SetFontLanguage(LabelLanguage());
+        first = 3;
+    }
+    if (argc - first < 1 || argc - first > 2) {
+        std::fprintf(stderr, "usage: skingen [--language en|zh-TW|ja] OUTDIR [CONTACT_SHEET.png]\n");
         return 2;
     }
-    std::string out = argv[1];
+    std::string out = argv[first];
+    const char* sheet = argc - first == 2 ? argv[first + 1] : nullptr;
     SkinSet set;
     DrawSkin(set);
+    for (const std::string& label : UntranslatedLabels())
+        std::fprintf(stderr, "skingen: \"%s\" has no %s label\n", label.c_str(), LabelLanguage().c_str());
+    if (!UntranslatedLabels().empty()) return 1;
     for (const char* sub : {"", "/skin", "/tool"}) mkdir((out + sub).c_str(), 0755);
     bool ok = true;
     for (const auto& [name, canvas] : set.skin) ok = WritePicture(canvas, out + "/skin/" + FileName(name)) && ok;
     for (const auto& [name, canvas] : set.tool) ok = WritePicture(canvas, out + "/tool/" + FileName(name)) && ok;
-    if (argc > 2) ok = ContactSheet(set, argv[2]) && ok;
+    if (sheet) ok = ContactSheet(set, sheet) && ok;
     return ok ? 0 : 1;
 }

@@ -6,11 +6,13 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/gfx/FontFace.h"
 
@@ -244,16 +246,46 @@ bool RenderGlyph(FT_Face ft, FT_UInt index, Glyph& glyph) {
     return true;
 }
 
+// The interface language for fallback fonts, and its number among the
+// languages set so far (0: none), which keys the fallback glyphs cached.
+struct FallbackLanguage {
+    std::string tag;  // fontconfig's spelling: "zh-tw", "ja"
+    std::vector<std::string> seen;
+};
+FallbackLanguage& Language() {
+    static auto* language = new FallbackLanguage;
+    return *language;
+}
+std::atomic<uint32_t> g_languageKey{0};
+
+// Code points take 21 bits; the language's number goes above them.
+constexpr int LANGUAGE_KEY_SHIFT = 21;
+constexpr uint32_t MAX_LANGUAGE_KEY = 0x7FF;
+
+uint32_t GlyphKey(uint32_t codePoint) {
+    if (codePoint < 0x80) return codePoint;
+    return codePoint | (g_languageKey.load(std::memory_order_acquire) << LANGUAGE_KEY_SHIFT);
+}
+
 // Another installed font that has the character (translated texts may use
-// scripts the chosen face lacks), at the same pixel size; null when none.
-std::shared_ptr<FontFace> FallbackFace(const std::string& ownPath, uint32_t codePoint, int pixelSize) {
+// scripts the chosen face lacks), of the interface language and the face's
+// weight where there is one, at the same pixel size; null when none. A font
+// found before for the same language is tried first, so a line of Japanese
+// asks fontconfig once rather than once per character. Caller holds no lock.
+std::shared_ptr<FontFace> FallbackFace(FontFace& own, uint32_t codePoint) {
     std::lock_guard<std::mutex> guard(FreeTypeMutex());
+    uint32_t languageKey = g_languageKey.load(std::memory_order_relaxed);
+    for (const auto& [key, face] : own.fallbacks)
+        if (key == languageKey && FT_Get_Char_Index(static_cast<FT_Face>(face->ftFace), codePoint) != 0) return face;
     FcInit();
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* charset = FcCharSetCreate();
     FcCharSetAddChar(charset, codePoint);
     FcPatternAddCharSet(pattern, FC_CHARSET, charset);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(own.metrics.tmWeight));
+    const std::string& language = Language().tag;
+    if (!language.empty()) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -271,10 +303,12 @@ std::shared_ptr<FontFace> FallbackFace(const std::string& ownPath, uint32_t code
     }
     FcCharSetDestroy(charset);
     FcPatternDestroy(pattern);
-    if (found.path.empty() || found.path == ownPath) return nullptr;
+    if (found.path.empty() || (found.path == own.path && found.index == own.index)) return nullptr;
     LOGFONT lf;
-    lf.lfHeight = -pixelSize;
-    return OpenFace(found, lf);
+    lf.lfHeight = -own.pixelSize;
+    std::shared_ptr<FontFace> face = OpenFace(found, lf);
+    if (face) own.fallbacks.emplace_back(languageKey, face);
+    return face;
 }
 
 }  // namespace
@@ -283,9 +317,12 @@ const Glyph& FontFace::GetGlyph(uint32_t codePoint) {
     if (codePoint < 128) {
         if (const Glyph* cached = ascii[codePoint].load(std::memory_order_acquire)) return *cached;
     }
+    // Characters that may come from a fallback font are kept per interface
+    // language.
+    uint32_t key = GlyphKey(codePoint);
     {
         std::lock_guard<std::mutex> faceGuard(mutex);
-        auto found = glyphs.find(codePoint);
+        auto found = glyphs.find(key);
         if (found != glyphs.end()) return found->second;
     }
     // Rendered without this face's lock held, so that two faces falling back
@@ -300,7 +337,7 @@ const Glyph& FontFace::GetGlyph(uint32_t codePoint) {
         if (!missing) RenderGlyph(ft, index == 0 && codePoint != ' ' ? FT_Get_Char_Index(ft, '?') : index, glyph);
     }
     if (missing) {
-        std::shared_ptr<FontFace> other = FallbackFace(path, codePoint, pixelSize);
+        std::shared_ptr<FontFace> other = FallbackFace(*this, codePoint);
         if (other) {
             glyph = other->GetGlyph(codePoint);
         } else {
@@ -310,7 +347,7 @@ const Glyph& FontFace::GetGlyph(uint32_t codePoint) {
         }
     }
     std::lock_guard<std::mutex> faceGuard(mutex);
-    Glyph& stored = glyphs.emplace(codePoint, std::move(glyph)).first->second;
+    Glyph& stored = glyphs.emplace(key, std::move(glyph)).first->second;
     if (codePoint < 128) ascii[codePoint].store(&stored, std::memory_order_release);
     return stored;
 }
@@ -358,6 +395,21 @@ SIZE Font::TextExtent(std::string_view text) const {
 }
 
 const char* Font::FilePath() const { return m_face ? m_face->path.c_str() : ""; }
+
+void SetFontLanguage(std::string_view language) {
+    std::lock_guard<std::mutex> guard(detail::FreeTypeMutex());
+    detail::FallbackLanguage& state = detail::Language();
+    state.tag.assign(language);
+    std::transform(state.tag.begin(), state.tag.end(), state.tag.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    uint32_t key = 0;
+    if (!state.tag.empty()) {
+        auto known = std::find(state.seen.begin(), state.seen.end(), state.tag);
+        if (known == state.seen.end()) known = state.seen.insert(known, state.tag);
+        key = std::min(uint32_t(known - state.seen.begin()) + 1, detail::MAX_LANGUAGE_KEY);
+    }
+    detail::g_languageKey.store(key, std::memory_order_release);
+}
 
 LOGFONT GetIconTitleLogFont() {
     LOGFONT lf;

@@ -52,6 +52,12 @@ private:
     std::shared_ptr<detail::FontFace> m_face;
 };
 
+// The interface language ("zh-TW", "ja"; empty for none). Characters a face
+// lacks come from a font fontconfig finds for them, preferring one made for
+// this language, since Chinese and Japanese draw the same Han characters
+// differently.
+void SetFontLanguage(std::string_view language);
+
 // The font Windows uses for icon titles (9 points, "DejaVu Sans" here);
 // controls and panels take it as their default font.
 LOGFONT GetIconTitleLogFont();

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/GfxDefs.h"
@@ -35,7 +37,12 @@ struct FontFace {
     const Glyph& GetGlyph(uint32_t codePoint);
 
     std::mutex mutex;
+    // By code point; above ASCII also by the interface language, since such
+    // glyphs may come from a fallback font of that language.
     std::unordered_map<uint32_t, Glyph> glyphs;
+    // Fonts that supplied characters this face lacks, with the interface
+    // language they were found for; guarded by the FreeType mutex.
+    std::vector<std::pair<uint32_t, std::shared_ptr<FontFace>>> fallbacks;
     std::atomic<const Glyph*> ascii[128] = {};
 };
 
