@@ -16,7 +16,8 @@ constexpr double FOCUS_DRIFT = 96.0;
 
 }  // namespace
 
-FrameSource::FrameSource(VirtualCamera& camera) : m_camera(camera), m_frame(FRAME_BYTES) {
+FrameSource::FrameSource(VirtualCamera& camera)
+    : m_camera(camera), m_frame(FRAME_BYTES), m_renderer(ViewRenderer::Mode::WholeView) {
     m_tones = ToneTables::Identity();
     // The slide is drawn here, once, so that the first frame does not stall
     // the streaming thread.
