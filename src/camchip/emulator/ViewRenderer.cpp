@@ -198,24 +198,27 @@ void ViewRenderer::Prepare(int width, int height, int zoomPercent) {
         }
         return;
     }
-    // Room for the most rows any zoom reads at this size, so that zooming
-    // later allocates nothing.
-    size_t most = 0;
-    for (int zoom = 100; zoom <= 400; ++zoom) {
-        const double crop = TissueSlide::HEIGHT * 100.0 / zoom;
-        most = std::max(most, size_t(crop / double(1 << LevelFor(m_width, zoom))) + 3);
+    // The slide rows the view reads, in order, each once: an output row's
+    // top row is followed by its bottom row. Each output row adds two at the
+    // most, which bounds the room taken once for every zoom.
+    const size_t most = 2 * size_t(m_height);
+    m_slideRows.reserve(most);
+    m_slideRows.clear();
+    m_slots.resize(size_t(m_height));
+    for (int y = 0; y < m_height; ++y) {
+        const int top = m_rows.index[size_t(y)];
+        if (m_slideRows.empty() || m_slideRows.back() < top) m_slideRows.push_back(top);
+        if (m_slideRows.back() == top) m_slideRows.push_back(top + 1);
+        m_slots[size_t(y)] = int32_t(m_slideRows.size() - 2);
     }
     const TissueSlide& slide = TissueSlide::Get();
-    m_firstRow = m_rows.index.front();
-    const size_t rows = size_t(m_rows.index.back() - m_firstRow + 2);
     for (int blurred = 0; blurred < 2; ++blurred) {
         const TissueSlide::Level& level = blurred ? slide.GetBlurred(m_level) : slide.GetLevel(m_level);
-        const size_t srcStride = size_t(level.width) * 3;
         std::vector<int16_t>& table = m_wholeView[blurred];
-        table.reserve(std::max(most, rows) * n);
-        table.resize(rows * n);
-        for (size_t r = 0; r < rows; ++r)
-            ResampleRow(level.bgr.data() + (size_t(m_firstRow) + r) * srcStride, table.data() + r * n);
+        table.reserve(most * n);
+        table.resize(m_slideRows.size() * n);
+        for (size_t i = 0; i < m_slideRows.size(); ++i)
+            ResampleRow(level.bgr.data() + size_t(m_slideRows[i]) * level.width * 3, table.data() + i * n);
     }
 }
 
@@ -229,13 +232,14 @@ void ViewRenderer::ResampleRow(const uint8_t* src, int16_t* out) const {
     }
 }
 
-void ViewRenderer::RowsAt(bool blurred, int row, const int16_t*& top, const int16_t*& bottom) {
+void ViewRenderer::RowsAt(bool blurred, int y, const int16_t*& top, const int16_t*& bottom) {
     const size_t n = size_t(m_width) * 3;
     if (m_mode == Mode::WholeView) {
-        top = m_wholeView[blurred].data() + size_t(row - m_firstRow) * n;
+        top = m_wholeView[blurred].data() + size_t(m_slots[size_t(y)]) * n;
         bottom = top + n;
         return;
     }
+    const int row = m_rows.index[size_t(y)];
     RowPair& pair = m_pairs[blurred];
     const TissueSlide& slide = TissueSlide::Get();
     const TissueSlide::Level& level = blurred ? slide.GetBlurred(m_level) : slide.GetLevel(m_level);
@@ -262,13 +266,12 @@ void ViewRenderer::Render(const ToneTables& tones, int defocus, uint32_t noiseSe
     const int8_t* noise = NoiseTable();
 
     for (int y = y0; y < y1; ++y) {
-        const int row = m_rows.index[y];
         RowBlend blend{};
         blend.fy = m_rows.frac[y];
         blend.vigY = m_rows.vignette[y];
         blend.defocus = d;
-        RowsAt(false, row, blend.top, blend.bottom);
-        if (d) RowsAt(true, row, blend.blurTop, blend.blurBottom);
+        RowsAt(false, y, blend.top, blend.bottom);
+        if (d) RowsAt(true, y, blend.blurTop, blend.blurBottom);
         Blend(blend, m_vignetteX.data(), m_lit.data(), n);
         uint8_t* out = dst + (y - y0) * stride;
         Tone(tones, m_lit.data(), out, size_t(m_width));

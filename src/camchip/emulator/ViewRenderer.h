@@ -29,9 +29,9 @@ public:
         // them for the next row: little memory, for pictures drawn once.
         RowByRow,
         // Resamples across every slide row the view reads once per Prepare()
-        // (about 6 MB at 640 x 480), so that each frame is only blends down
-        // the columns: for the live stream, which draws the same view again
-        // and again.
+        // (about 6 MB at 640 x 480, at most 2 x height rows), so that each
+        // frame is only blends down the columns: for the live stream, which
+        // draws the same view again and again.
         WholeView,
     };
 
@@ -70,9 +70,9 @@ private:
     static int LevelFor(int width, int zoom);
     void BuildAxis(Axis& axis, int outSize, int srcSize0, bool columns);
     void ResampleRow(const uint8_t* src, int16_t* out) const;
-    // The two resampled rows from slide row `row` down, from the whole-view
-    // table or made in `pair`.
-    void RowsAt(bool blurred, int row, const int16_t*& top, const int16_t*& bottom);
+    // The two resampled slide rows output row `y` blends, from the
+    // whole-view table or made in a row pair.
+    void RowsAt(bool blurred, int y, const int16_t*& top, const int16_t*& bottom);
 
     Mode m_mode;
     int m_width = 0;
@@ -83,9 +83,11 @@ private:
     Axis m_rows;
     std::vector<uint16_t> m_vignetteX;  // per output byte, not per pixel
     std::vector<uint8_t> m_lit;         // one row before the tone tables
-    // WholeView: slide rows m_firstRow onwards, sharp and blurred.
-    int m_firstRow = 0;
+    // WholeView: the slide rows the view reads, their resampled copies
+    // (sharp and blurred), and each output row's top row among them.
+    std::vector<int> m_slideRows;
     std::vector<int16_t> m_wholeView[2];
+    std::vector<int32_t> m_slots;
     // RowByRow: sharp and blurred.
     RowPair m_pairs[2];
 };
