@@ -4,9 +4,11 @@
 //
 // SCENE: controls (every control, a combo box opened, a tool tip), dialog
 // (a confirmation dialog from its template), scale (a dialog with edits and
-// a combo box), messagebox, open, save, folder, color. On X11 the program
-// runs until its window is closed; headless it writes the screenshot.
+// a combo box), messagebox, open, save, folder, color. On X11 (the display
+// DISPLAY names) the program runs until its window is closed; headless
+// (--headless or ZX_DISPLAY=headless) it writes the screenshot.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -275,12 +277,12 @@ int main(int argc, char** argv) {
         }
     }
     if (g_scene.empty()) g_scene = "controls";
-    if (g_headless) {
+    const char* wanted = std::getenv("ZX_DISPLAY");
+    if (wanted && !std::strcmp(wanted, "headless")) g_headless = true;
+    if (g_headless)
         test::UseHeadlessDisplay(1024, 768);
-    } else if (!UseDisplay(DisplayKind::Automatic)) {
-        std::fprintf(stderr, "controlsdemo: no display\n");
+    else if (!UseProgramDisplay())
         return 1;
-    }
     PrepareFolder();
     DemoWindow window;
     if (!window.Open()) return 1;

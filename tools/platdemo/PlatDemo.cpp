@@ -8,7 +8,8 @@
 //
 // --screenshot writes the headless screen after start-up and exits;
 // --seconds ends the program after N seconds (for screenshots under X);
-// --message-box opens the F2 box shortly after start.
+// --message-box opens the F2 box shortly after start. Without --headless (or
+// ZX_DISPLAY=headless) it needs the X display DISPLAY names.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -251,7 +252,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (headless) UseDisplay(DisplayKind::Headless);
+    const char* wanted = std::getenv("ZX_DISPLAY");
+    if (wanted && !std::strcmp(wanted, "headless")) headless = true;
+    if (headless)
+        UseDisplay(DisplayKind::Headless);
+    else if (!UseProgramDisplay())
+        return 1;
     std::printf("platdemo: display %s\n", CurrentDisplay().Name());
     DemoFrame frame;
     if (!frame.CreateFrame()) {

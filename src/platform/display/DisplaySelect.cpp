@@ -10,6 +10,17 @@ namespace {
 constexpr SIZE DEFAULT_HEADLESS_SCREEN{1280, 1024};
 }
 
+bool UseProgramDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    auto d = CreateX11Display(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "cannot open the X display \"%s\"\n", name ? name : "");
+        return false;
+    }
+    SetDisplay(std::move(d));
+    return true;
+}
+
 bool UseDisplay(DisplayKind kind, const char* x11Name) {
     switch (kind) {
     case DisplayKind::Headless:

@@ -96,16 +96,17 @@ public:
     virtual bool RaiseForeign(uint64_t) { return false; }
 };
 
-// The display in use; the first call picks one (see SelectDisplay).
+// The display installed from above: a program's main chooses it
+// (UseProgramDisplay), a test or demo installs its own. The window layer
+// never chooses one: with none installed this is a stand-in that shows
+// nothing, and creating a window fails.
 Display& CurrentDisplay();
-// Installs a display before any window exists (tests install fakes); the
-// previous one is dropped. Null goes back to choosing on first use.
+bool HasDisplay();
+// Installs a display before any window exists; the previous one is dropped.
+// Null removes it.
 void SetDisplay(std::unique_ptr<Display> display);
 
 namespace detail {
-// Defined by the display module: X11 when DISPLAY is set (or ZX_DISPLAY=x11),
-// headless otherwise (or ZX_DISPLAY=headless, or when asked in code).
-std::unique_ptr<Display> CreateDefaultDisplay();
 // The surface of a top-level window of this process, null when gone.
 std::shared_ptr<Surface> SurfaceOf(HWND top);
 // What the backend needs to know of a top-level window.

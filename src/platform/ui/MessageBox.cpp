@@ -51,6 +51,9 @@ int RecordAndAnswer(HWND owner, const char* text, const char* caption, UINT type
         g_answers.pop_front();
         if (Offers(rec.buttons, queued)) rec.answer = queued;
     }
+    // Bounded: a long run must not keep every box it ever answered.
+    constexpr size_t MAX_RECORDS = 1024;
+    if (g_records.size() >= MAX_RECORDS) g_records.erase(g_records.begin());
     g_records.push_back(rec);
     return rec.answer;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/gfx/GfxDefs.h"
 #include "platform/ui/MessageLoop.h"
@@ -475,6 +477,14 @@ bool Window::PreCreateWindow(CREATESTRUCT&) { return true; }
 bool Window::CreateEx(DWORD exStyle, const char* className, const char* text, DWORD style, int x,
                       int y, int width, int height, HWND parent, UINT id) {
     if (m_hwnd) return false;
+    if (!HasDisplay()) {
+        static std::once_flag told;
+        std::call_once(told, [] {
+            std::fprintf(stderr, "plat: no display is installed; a program's main chooses one "
+                                 "(UseProgramDisplay) before creating windows\n");
+        });
+        return false;
+    }
     CREATESTRUCT cs;
     cs.exStyle = exStyle;
     cs.className = className && *className ? className : DEFAULT_CLASS;

@@ -62,7 +62,8 @@ public:
     // `parent`). A null or empty class name takes the default class. Sends
     // WM_NCCREATE, WM_CREATE (returning -1 fails the creation) and, when
     // WS_VISIBLE, shows the window. False when it already exists, the class
-    // is unknown, the parent is gone or PreCreateWindow refuses.
+    // is unknown, the parent is gone, PreCreateWindow refuses or no display
+    // is installed.
     bool CreateEx(DWORD exStyle, const char* className, const char* text, DWORD style, int x,
                   int y, int width, int height, HWND parent, UINT id);
     bool Create(const char* className, const char* text, DWORD style, const RECT& rect,
