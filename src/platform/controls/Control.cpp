@@ -59,27 +59,13 @@ void Control::SetFont(const Font& font, bool redraw) {
 
 UINT Control::GetId() const { return UINT(GetDlgCtrlID(GetSafeHwnd())); }
 
-LRESULT Control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Control::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETFONT:
         if (wParam) SetFont(*reinterpret_cast<const Font*>(wParam), lParam != 0);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(&m_font);
-    case WM_ENABLE:
-        Redraw();
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (Dc* dc = BeginPaint(GetSafeHwnd(), &ps)) PaintControl(*dc);
-        EndPaint(GetSafeHwnd(), &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        // Controls paint their whole client area in WM_PAINT.
-        return 1;
-    default:
-        return DefWindowProc(message, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(&m_font);
+    default: return Window::OnMessage(message, wParam, lParam);
     }
 }
 

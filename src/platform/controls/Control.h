@@ -28,12 +28,16 @@ public:
     // Deletes the object when its window goes (controls made by name).
     void SetAutoDelete(bool on) { m_autoDelete = on; }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
     virtual const char* ClassName() const = 0;
     // Paints the whole client area (WM_PAINT).
     virtual void PaintControl(Dc& dc) = 0;
+    void OnPaint(Dc& dc) override { PaintControl(dc); }
+    // Controls paint their whole client area in OnPaint.
+    bool OnEraseBkgnd(Dc&) override { return true; }
+    void OnEnable(bool) override { Redraw(); }
+    // WM_SETFONT and WM_GETFONT.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Sends WM_COMMAND (id, code) to the parent unless the control takes the
     // notification itself (the reflection of a framework).
     void Notify(UINT code);

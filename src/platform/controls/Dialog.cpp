@@ -305,58 +305,53 @@ LRESULT Dialog::CallChain(size_t depth, UINT message, WPARAM wParam, LPARAM lPar
     });
 }
 
-LRESULT Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+void Dialog::OnCommand(UINT id, UINT code, HWND) {
+    if (code != BN_CLICKED) return;
+    if (id == IDOK) OnOK();
+    if (id == IDCANCEL) OnCancel();
+}
+
+void Dialog::OnClose() {
     HWND self = GetSafeHwnd();
+    SendMessage(self, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(self, IDCANCEL)));
+}
+
+bool Dialog::OnEraseBkgnd(Dc& dc) {
+    HWND self = GetSafeHwnd();
+    RECT rc;
+    GetClientRect(self, &rc);
+    Brush face(GetSysColor(COLOR_BTNFACE));
+    const Brush* b = BrushFromResult(SendMessage(self, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(&dc), LPARAM(self)));
+    dc.FillRect(rc, b ? *b : face);
+    return true;
+}
+
+void Dialog::OnActivate(UINT state, HWND) {
+    if (state != WA_INACTIVE) {
+        Default();
+        return;
+    }
+    HWND focus = GetFocus();
+    if (focus && IsChild(GetSafeHwnd(), focus)) m_lastFocus = focus;
+}
+
+void Dialog::OnSetFocus(HWND) {
+    HWND self = GetSafeHwnd();
+    if (m_lastFocus && IsWindow(m_lastFocus) && IsChild(self, m_lastFocus) && IsTabStop(m_lastFocus)) {
+        SetFocus(m_lastFocus);
+        return;
+    }
+    std::vector<HWND> stops = TabStops();
+    if (!stops.empty()) GotoDlgCtrl(stops.front());
+}
+
+void Dialog::OnKeyDown(UINT vk, UINT) {
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) DialogKey(vk, 0);
+}
+
+LRESULT Dialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return OnInitDialog() ? 1 : 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) {
-            if (LOWORD(wParam) == IDOK) {
-                OnOK();
-                return 0;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                OnCancel();
-                return 0;
-            }
-        }
-        return 0;
-    case WM_CLOSE:
-        SendMessage(self, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(self, IDCANCEL)));
-        return 0;
-    case WM_ERASEBKGND: {
-        Dc* dc = DcFromWParam(wParam);
-        if (!dc) return 0;
-        RECT rc;
-        GetClientRect(self, &rc);
-        Brush face(GetSysColor(COLOR_BTNFACE));
-        const Brush* b = BrushFromResult(SendMessage(self, WM_CTLCOLORDLG, wParam, LPARAM(self)));
-        dc->FillRect(rc, b ? *b : face);
-        return 1;
-    }
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX: return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(self, focus)) m_lastFocus = focus;
-            return 0;
-        }
-        return DefWindowProc(message, wParam, lParam);
-    case WM_SETFOCUS:
-        if (m_lastFocus && IsWindow(m_lastFocus) && IsChild(self, m_lastFocus) && IsTabStop(m_lastFocus)) {
-            SetFocus(m_lastFocus);
-        } else {
-            std::vector<HWND> stops = TabStops();
-            if (!stops.empty()) GotoDlgCtrl(stops.front());
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) DialogKey(UINT(wParam), 0);
-        return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(&m_font);
     case DM_GETDEFID: return m_defId ? LRESULT(MAKELONG(WORD(m_defId), DC_HASDEFID)) : 0;
     case DM_SETDEFID: SetDefId(int(wParam)); return 1;
@@ -366,7 +361,7 @@ LRESULT Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
         else
             NextDlgCtl(wParam != 0);
         return 0;
-    default: return DefWindowProc(message, wParam, lParam);
+    default: return Window::OnMessage(message, wParam, lParam);
     }
 }
 

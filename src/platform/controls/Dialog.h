@@ -5,9 +5,10 @@
 // to the focused or default push button, Esc and the close box to IDCANCEL,
 // EndDialog; modal (the owner disabled, a nested loop) or modeless.
 //
-// A derived dialog overrides OnInitDialog/OnOK/OnCancel, or DialogProc for
-// its messages (passing the rest to Dialog::DialogProc). Subclass() lets a
-// caller see the dialog's messages before the dialog does.
+// A derived dialog overrides OnInitDialog/OnOK/OnCancel and the window
+// handlers for its messages (OnCommand, OnCtlColor, OnMessage...), passing
+// what it leaves to Dialog's. Subclass() lets a caller see the dialog's
+// messages before the dialog does.
 //
 // On the headless display a modal dialog runs the scripts tests queued
 // (plat::test::QueueDialogScript) when its loop goes idle; with none left it
@@ -104,9 +105,21 @@ protected:
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
-    // The dialog's own handling; the default one does the dialog manager's
-    // part (commands IDOK/IDCANCEL, close, colours, focus, keys).
-    virtual LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The end of the subclass chain: the window's handlers.
+    virtual LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+        return Window::WindowProc(message, wParam, lParam);
+    }
+
+    // The dialog manager's part: commands IDOK/IDCANCEL, close, colours,
+    // focus, keys, WM_INITDIALOG and the DM_* messages.
+    void OnCommand(UINT id, UINT code, HWND control) override;
+    void OnClose() override;
+    bool OnEraseBkgnd(Dc& dc) override;
+    const Brush* OnCtlColor(Dc&, HWND, UINT) override { return nullptr; }
+    void OnActivate(UINT state, HWND other) override;
+    void OnSetFocus(HWND losing) override;
+    void OnKeyDown(UINT vk, UINT flags) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool CreateIndirect(HWND parent);

@@ -114,19 +114,17 @@ protected:
         return false;
     }
 
-    LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_COMMAND) {
-            if (LOWORD(wParam) == ID_UP && HIWORD(wParam) == BN_CLICKED) {
-                fs::path p(m_folder);
-                if (p.has_parent_path() && p.parent_path() != p) Navigate(p.parent_path().string());
-                return 0;
-            }
-            if (LOWORD(wParam) == ID_TYPES && HIWORD(wParam) == CBN_SELCHANGE) {
-                Fill();
-                return 0;
-            }
+    void OnCommand(UINT id, UINT code, HWND control) override {
+        if (id == ID_UP && code == BN_CLICKED) {
+            fs::path p(m_folder);
+            if (p.has_parent_path() && p.parent_path() != p) Navigate(p.parent_path().string());
+            return;
         }
-        return Dialog::DialogProc(message, wParam, lParam);
+        if (id == ID_TYPES && code == CBN_SELCHANGE) {
+            Fill();
+            return;
+        }
+        Dialog::OnCommand(id, code, control);
     }
 
     void OnOK() override {

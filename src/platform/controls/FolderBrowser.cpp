@@ -84,7 +84,7 @@ protected:
         return false;
     }
 
-    LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         HWND self = GetSafeHwnd();
         switch (message) {
         case BFFM_SETSTATUSTEXT:
@@ -94,7 +94,7 @@ protected:
         case BFFM_SETSELECTION:
             if (lParam) SelectPath(reinterpret_cast<const char*>(lParam));
             return 0;
-        default: return Dialog::DialogProc(message, wParam, lParam);
+        default: return Dialog::OnMessage(message, wParam, lParam);
         }
     }
 

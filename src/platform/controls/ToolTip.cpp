@@ -18,11 +18,21 @@ constexpr uintptr_t POLL_TIMER = 1;
 
 class ToolTipWindow : public Window {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Poll();
     void Hide();
     std::vector<HWND> owners;
     std::string shown;
+
+protected:
+    void OnTimer(uintptr_t id) override {
+        if (id == POLL_TIMER) Poll();
+    }
+    bool OnEraseBkgnd(Dc&) override { return true; }
+    void OnPaint(Dc& dc) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSEACTIVATE) return 3;  // MA_NOACTIVATE
+        return Window::OnMessage(message, wParam, lParam);
+    }
 
 private:
     void Show(const std::string& text, POINT at);
@@ -67,31 +77,15 @@ std::string AskText(HWND tipHwnd, HWND owner, HWND tool) {
     return {};
 }
 
-LRESULT ToolTipWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND self = GetSafeHwnd();
-    switch (message) {
-    case WM_TIMER:
-        if (wParam == POLL_TIMER) Poll();
-        return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (Dc* dc = BeginPaint(self, &ps)) {
-            RECT rc;
-            GetClientRect(self, &rc);
-            dc->FillSolidRect(rc, GetSysColor(COLOR_INFOBK));
-            dc->SelectObject(TipFont());
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetTextColor(GetSysColor(COLOR_INFOTEXT));
-            RECT tr{rc.left + 3, rc.top + 1, rc.right - 3, rc.bottom - 1};
-            dc->DrawText(shown, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        EndPaint(self, &ps);
-        return 0;
-    }
-    case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
-    default: return DefWindowProc(message, wParam, lParam);
-    }
+void ToolTipWindow::OnPaint(Dc& dc) {
+    RECT rc;
+    GetClientRect(GetSafeHwnd(), &rc);
+    dc.FillSolidRect(rc, GetSysColor(COLOR_INFOBK));
+    dc.SelectObject(TipFont());
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_INFOTEXT));
+    RECT tr{rc.left + 3, rc.top + 1, rc.right - 3, rc.bottom - 1};
+    dc.DrawText(shown, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void ToolTipWindow::Show(const std::string& text, POINT at) {

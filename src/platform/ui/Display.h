@@ -120,7 +120,7 @@ std::vector<HWND> TopLevelsInZOrder();
 // the top-level window the native system delivered the event to (0: find
 // it from the point).
 namespace input {
-enum Button { LEFT = 0, RIGHT = 1 };
+enum Button { LEFT = 0, RIGHT = 1, MIDDLE = 2 };
 void MouseMove(POINT screenPt, HWND top = 0);
 void MouseButton(POINT screenPt, Button button, bool down, HWND top = 0);
 // A key: WM_KEYDOWN/WM_KEYUP (and WM_CHAR for a printable key going down)
@@ -138,7 +138,7 @@ void Activated(HWND top);
 void ForeignMessage(HWND top, UINT message, WPARAM wParam, LPARAM lParam);
 // Mouse state the input path keeps.
 POINT CursorPos();
-UINT ButtonState();  // MK_LBUTTON | MK_RBUTTON
+UINT ButtonState();  // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON
 }  // namespace input
 
 }  // namespace plat

@@ -151,6 +151,7 @@ short GetKeyState(int vk) {
     switch (vk) {
     case VK_LBUTTON: down = (g_buttons & MK_LBUTTON) != 0; break;
     case VK_RBUTTON: down = (g_buttons & MK_RBUTTON) != 0; break;
+    case VK_MBUTTON: down = (g_buttons & MK_MBUTTON) != 0; break;
     case VK_SHIFT: down = down || (g_modifiers & MOD_SHIFT); break;
     case VK_CONTROL: down = down || (g_modifiers & MOD_CONTROL); break;
     case VK_MENU: down = down || (g_modifiers & MOD_ALT); break;
@@ -204,7 +205,7 @@ void MouseMove(POINT pt, HWND top) {
 }
 
 void MouseButton(POINT pt, Button button, bool down, HWND top) {
-    UINT flag = button == LEFT ? MK_LBUTTON : MK_RBUTTON;
+    const UINT flag = button == LEFT ? MK_LBUTTON : button == RIGHT ? MK_RBUTTON : MK_MBUTTON;
     UINT buttons;
     HWND dragging;
     {
@@ -231,16 +232,17 @@ void MouseButton(POINT pt, Button button, bool down, HWND top) {
         if (!IsWindow(target)) return;
     }
     LRESULT hit = captured ? HTCLIENT : SendMessage(target, WM_NCHITTEST, 0, ScreenPoint(pt));
-    UINT message;
-    if (hit == HTCLIENT) {
-        message = button == LEFT ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
-                                 : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-        PostMessage(target, message, buttons, ClientPoint(target, pt));
-    } else {
-        message = button == LEFT ? (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP)
-                                 : (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP);
-        PostMessage(target, message, WPARAM(hit), ScreenPoint(pt));
-    }
+    // Client and non-client messages of the left, right and middle buttons.
+    static constexpr UINT CLIENT[3][2] = {{WM_LBUTTONUP, WM_LBUTTONDOWN},
+                                          {WM_RBUTTONUP, WM_RBUTTONDOWN},
+                                          {WM_MBUTTONUP, WM_MBUTTONDOWN}};
+    static constexpr UINT NONCLIENT[3][2] = {{WM_NCLBUTTONUP, WM_NCLBUTTONDOWN},
+                                             {WM_NCRBUTTONUP, WM_NCRBUTTONDOWN},
+                                             {WM_NCMBUTTONUP, WM_NCMBUTTONDOWN}};
+    if (hit == HTCLIENT)
+        PostMessage(target, CLIENT[button][down], buttons, ClientPoint(target, pt));
+    else
+        PostMessage(target, NONCLIENT[button][down], WPARAM(hit), ScreenPoint(pt));
 }
 
 bool HotKey(UINT modifiers, UINT vk) {

@@ -581,10 +581,6 @@ bool Window::DestroyWindow() {
     return true;
 }
 
-LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(message, wParam, lParam);
-}
-
 namespace {
 
 void DrawFrame(HWND hwnd) {

@@ -77,7 +77,9 @@ public:
     // The object of a window of this process, null for a stale handle.
     static Window* FromHandle(HWND hwnd);
 
-    // The window procedure; what it does not handle goes to DefWindowProc.
+    // The window procedure: decodes the message and calls its handler below.
+    // Windows override the handlers; a class that must see every message
+    // first (a subclass chain) may override this and pass on what it leaves.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Windows' default handling of the messages the system uses.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,10 +90,79 @@ protected:
     // Called when the window is gone (after WM_NCDESTROY); the handle is 0.
     virtual void PostNcDestroy() {}
 
+    // --- handlers ------------------------------------------------------------
+    // One per message, with its arguments decoded. Each default passes the
+    // message being handled to DefWindowProc unchanged (Default()), so a
+    // window overrides only what it handles and calls the base for the rest.
+    // Points are client coordinates; `flags` are the MK_* keys and buttons
+    // (mouse) or the key message's lParam bits (keys).
+
+    // WM_CREATE: false fails the creation.
+    virtual bool OnCreate(const CREATESTRUCT& cs);
+    virtual void OnDestroy();
+    // WM_PAINT, with a DC clipped to what is invalid (after WM_ERASEBKGND);
+    // the window is valid afterwards whatever the handler draws.
+    virtual void OnPaint(Dc& dc);
+    // WM_ERASEBKGND: true when the background was erased.
+    virtual bool OnEraseBkgnd(Dc& dc);
+    virtual void OnSize(UINT kind, int cx, int cy);  // SIZE_RESTORED...
+    virtual void OnMove(int x, int y);
+    virtual void OnTimer(uintptr_t id);
+    // WM_COMMAND: a control's notification (`control` its window) or a
+    // command id with code 0 and no control.
+    virtual void OnCommand(UINT id, UINT code, HWND control);
+    virtual LRESULT OnNotify(int id, NMHDR* header);
+    virtual void OnLButtonDown(POINT pt, UINT flags);
+    virtual void OnLButtonUp(POINT pt, UINT flags);
+    virtual void OnLButtonDblClk(POINT pt, UINT flags);
+    virtual void OnRButtonDown(POINT pt, UINT flags);
+    virtual void OnRButtonUp(POINT pt, UINT flags);
+    virtual void OnMButtonDown(POINT pt, UINT flags);
+    virtual void OnMButtonUp(POINT pt, UINT flags);
+    virtual void OnMouseMove(POINT pt, UINT flags);
+    // The mouse capture went to `gaining` (0: released).
+    virtual void OnCaptureChanged(HWND gaining);
+    virtual void OnKeyDown(UINT vk, UINT flags);
+    virtual void OnKeyUp(UINT vk, UINT flags);
+    // A key with Alt held (WM_SYSKEYDOWN).
+    virtual void OnSysKeyDown(UINT vk, UINT flags);
+    virtual void OnChar(UINT ch, UINT flags);
+    virtual void OnSetFocus(HWND losing);
+    virtual void OnKillFocus(HWND gaining);
+    virtual void OnEnable(bool enabled);
+    // WM_ACTIVATE: WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE; `other` is the
+    // window losing or gaining the activation.
+    virtual void OnActivate(UINT state, HWND other);
+    // WM_SETCURSOR: true when the handler set the cursor.
+    virtual bool OnSetCursor(HWND window, int hitTest, UINT mouseMessage);
+    // WM_CTLCOLOR*: a child asks for its colours (`message` says which
+    // kind); the handler may set text and background colours in `dc` and
+    // return the background brush, kept alive by this window (null: the
+    // child's defaults).
+    virtual const Brush* OnCtlColor(Dc& dc, HWND control, UINT message);
+    // WM_CLOSE: the default destroys the window.
+    virtual void OnClose();
+    // WM_SYSCOMMAND (SC_CLOSE, SC_MINIMIZE...): the default carries it out.
+    virtual void OnSysCommand(UINT command, LPARAM lParam);
+    virtual void OnHotKey(int id, UINT modifiers, UINT vk);
+    // WM_DEVICECHANGE: what to answer the sender.
+    virtual LRESULT OnDeviceChange(UINT event, LPARAM data);
+    // Every message without a handler above: private messages (WM_USER + n,
+    // WM_APP + n), control messages and the rest.
+    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // DefWindowProc for the message being handled, from inside a handler.
+    LRESULT Default();
+
 private:
     friend struct WindowAccess;
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     HWND m_hwnd = 0;
 };
+
+// A brush answering WM_CTLCOLOR* travels in the result.
+inline LRESULT BrushResult(const Brush* brush) { return reinterpret_cast<LRESULT>(brush); }
+inline const Brush* BrushFromResult(LRESULT r) { return reinterpret_cast<const Brush*>(r); }
 
 // --- handles, tree, text ----------------------------------------------
 bool IsWindow(HWND hwnd);

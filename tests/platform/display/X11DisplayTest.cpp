@@ -237,6 +237,26 @@ TEST_F(X11DisplayTest, ShapedPopupLetsClicksThroughItsCutOutPixels) {
     EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 1);
 }
 
+TEST_F(X11DisplayTest, MiddleButtonArrivesFromTheServer) {
+    if (!HaveXTest()) GTEST_SKIP() << "needs the XTest extension headers at build time";
+    RecordingWindow frame;
+    frame.FillOnErase(RED);
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(250, 200) == RED; }));
+#ifdef ZX_HAVE_XTEST
+    XTestFakeMotionEvent(m_x, -1, 250, 200, CurrentTime);
+    XTestFakeButtonEvent(m_x, 2, True, CurrentTime);
+    XTestFakeButtonEvent(m_x, 2, False, CurrentTime);
+    XFlush(m_x);
+#endif
+    ASSERT_TRUE(PumpUntil([&] { return frame.Count(WM_MBUTTONUP) == 1; }));
+    auto downs = frame.Only({WM_MBUTTONDOWN});
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 150);
+    EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 100);
+    EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 0);
+}
+
 TEST_F(X11DisplayTest, MessageBoxIsAModalWindowAnsweredByTheUser) {
     RecordingWindow owner;
     owner.FillOnErase(RED);

@@ -42,6 +42,22 @@ TEST_F(InputTest, ClicksGoToTheWindowUnderThePointInClientCoordinates) {
     EXPECT_EQ(test::ControlCenter(frame.GetSafeHwnd(), 7).x, 145);
 }
 
+TEST_F(InputTest, MiddleButtonComesThroughTheSamePath) {
+    test::MouseDown(POINT{125, 135}, input::MIDDLE);  // child client (5, 5)
+    EXPECT_LT(GetKeyState(VK_MBUTTON), 0);
+    EXPECT_EQ(input::ButtonState(), MK_MBUTTON);
+    test::MouseUp(POINT{126, 137}, input::MIDDLE);
+    EXPECT_EQ(GetKeyState(VK_MBUTTON), 0);
+    auto presses = child.Only({WM_MBUTTONDOWN, WM_MBUTTONUP, WM_LBUTTONDOWN, WM_RBUTTONDOWN});
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].message, WM_MBUTTONDOWN);
+    EXPECT_EQ(presses[1].message, WM_MBUTTONUP);
+    EXPECT_EQ(GET_X_LPARAM(presses[0].lParam), 5);
+    EXPECT_EQ(GET_Y_LPARAM(presses[1].lParam), 7);
+    EXPECT_EQ(presses[0].wParam & MK_MBUTTON, MK_MBUTTON);
+    EXPECT_EQ(presses[1].wParam & MK_MBUTTON, 0u);
+}
+
 TEST_F(InputTest, CaptureTakesTheMouseOutsideAndReportsItsLoss) {
     SetCapture(child.GetSafeHwnd());
     EXPECT_EQ(GetCapture(), child.GetSafeHwnd());
