@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "device/CameraConnection.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace device {
 

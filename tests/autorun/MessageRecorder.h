@@ -9,7 +9,7 @@
 
 #include "autorun/MenuStrings.h"
 #include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 // Boxes are recorded, never shown, even where DISPLAY names an X server.
 class HeadlessEnvironment : public ::testing::Environment {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camchip/emulator/VirtualCamera.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/controls/ToolTip.h"
 #include "platform/display/DisplaySelect.h"
 #include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 
 using namespace plat;

@@ -19,9 +19,9 @@
 
 #include "platform/display/DisplaySelect.h"
 #include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/PlainButton.h"
 #include "platform/ui/Window.h"
 
 using namespace plat;
@@ -39,6 +39,30 @@ constexpr int ID_CLOSE = 152;
 constexpr int ID_INFO = 154;
 constexpr int ID_FIRST_BUTTON = 200;
 
+// A push button in one face colour that draws itself (BS_OWNERDRAW).
+class FaceButton : public Button {
+public:
+    explicit FaceButton(COLORREF face) : m_face(face) {}
+
+protected:
+    void DrawItem(const DRAWITEMSTRUCT& dis) override {
+        Dc& dc = *dis.hDC;
+        const bool down = (dis.itemState & ODS_SELECTED) != 0;
+        const bool disabled = (dis.itemState & ODS_DISABLED) != 0;
+        dc.FillSolidRect(dis.rcItem, disabled ? GetSysColor(COLOR_BTNFACE) : m_face);
+        RECT edge = dis.rcItem;
+        dc.DrawEdge(&edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        RECT text = dis.rcItem;
+        if (down) text = RECT{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+        dc.DrawText(GetWindowText(dis.hwndItem), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+
+private:
+    COLORREF m_face;
+};
+
 // A ring: the pixels outside the outer circle and inside the inner one are
 // cut out of the window.
 class RingWindow : public Window {
@@ -52,32 +76,27 @@ public:
         return true;
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-        case WM_ERASEBKGND: {
-            Dc* dc = DcFromWParam(wParam);
-            for (int y = 0; y < SIZE_PX; ++y) {
-                dc->FillSolidRect(RECT{0, y, SIZE_PX, y + 1}, RGB(uint8_t(80 + y / 2), 40, uint8_t(200 - y / 2)));
-            }
-            DcStateSaver saver(*dc);
-            dc->SelectObject(Font("Arial", 16, FW_BOLD));
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetTextColor(RGB(255, 255, 255));
-            dc->TextOut(58, 6, "shape");
-            return 1;
-        }
-        case WM_SETCURSOR:
-            SetCursor(LoadCursor(IDC_HAND));
-            return 1;
-        case WM_LBUTTONUP:
-            ++clicks;
-            InvalidateRect(GetSafeHwnd(), nullptr, true);
-            return 0;
-        default: return DefWindowProc(message, wParam, lParam);
-        }
-    }
-
     int clicks = 0;
+
+protected:
+    bool OnEraseBkgnd(Dc& dc) override {
+        for (int y = 0; y < SIZE_PX; ++y)
+            dc.FillSolidRect(RECT{0, y, SIZE_PX, y + 1}, RGB(uint8_t(80 + y / 2), 40, uint8_t(200 - y / 2)));
+        DcStateSaver saver(dc);
+        dc.SelectObject(Font("Arial", 16, FW_BOLD));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.TextOut(58, 6, "shape");
+        return true;
+    }
+    bool OnSetCursor(HWND, int, UINT) override {
+        SetCursor(LoadCursor(IDC_HAND));
+        return true;
+    }
+    void OnLButtonUp(POINT, UINT) override {
+        ++clicks;
+        InvalidateRect(GetSafeHwnd(), nullptr, true);
+    }
 };
 
 class DemoFrame : public Window {
@@ -97,21 +116,12 @@ public:
         const COLORREF faces[] = {RGB(170, 210, 250), RGB(250, 180, 170), RGB(200, 240, 190), RGB(250, 230, 160),
                                   RGB(220, 220, 220)};
         for (int i = 0; i < 5; ++i) {
-            auto b = std::make_unique<PlainButton>(faces[i]);
             int y = 60 + i * 44;
-            b->Create(nullptr, labels[i], WS_CHILD | WS_VISIBLE, RECT{670, y, 870, y + 34}, GetSafeHwnd(),
-                      UINT(ID_FIRST_BUTTON + i));
-            m_buttons.push_back(std::move(b));
+            AddButton(faces[i], labels[i], RECT{670, y, 870, y + 34}, ID_FIRST_BUTTON + i);
         }
         EnableWindow(m_buttons.back()->GetSafeHwnd(), false);
-        auto close = std::make_unique<PlainButton>(RGB(230, 90, 80));
-        close->Create(nullptr, "X", WS_CHILD | WS_VISIBLE, RECT{CLIENT_W - 36, 6, CLIENT_W - 8, 34},
-                      GetSafeHwnd(), ID_CLOSE);
-        m_buttons.push_back(std::move(close));
-        auto info = std::make_unique<PlainButton>(RGB(150, 190, 240));
-        info->Create(nullptr, "i", WS_CHILD | WS_VISIBLE, RECT{CLIENT_W - 70, 6, CLIENT_W - 42, 34},
-                     GetSafeHwnd(), ID_INFO);
-        m_buttons.push_back(std::move(info));
+        AddButton(RGB(230, 90, 80), "X", RECT{CLIENT_W - 36, 6, CLIENT_W - 8, 34}, ID_CLOSE);
+        AddButton(RGB(150, 190, 240), "i", RECT{CLIENT_W - 70, 6, CLIENT_W - 42, 34}, ID_INFO);
         RECT fr;
         GetWindowRect(GetSafeHwnd(), &fr);
         m_ring.CreateRing(GetSafeHwnd(), fr.left + 420, fr.top + 330);
@@ -122,68 +132,71 @@ public:
         return true;
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+protected:
+    bool OnEraseBkgnd(Dc& dc) override {
+        dc.FillSolidRect(RECT{0, 0, CLIENT_W, CLIENT_H}, RGB(236, 233, 216));
+        dc.FillSolidRect(RECT{0, 0, CLIENT_W, TITLE_H}, RGB(40, 70, 120));
+        DcStateSaver saver(dc);
+        dc.SelectObject(Font("Arial", 20, FW_BOLD));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.TextOut(12, 9, "Platform demo: drag this strip");
+        dc.SelectObject(Font(GetIconTitleLogFont()));
+        dc.SetTextColor(RGB(0, 0, 0));
+        RECT note{12, 535, 650, 590};
+        dc.DrawText(m_status, &note, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        RECT edge{PREVIEW.left - 2, PREVIEW.top - 2, PREVIEW.right + 2, PREVIEW.bottom + 2};
+        dc.DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
+        DrawPreview(dc);
+        return true;
+    }
+
+    void OnTimer(uintptr_t id) override {
         HWND h = GetSafeHwnd();
-        switch (message) {
-        case WM_ERASEBKGND: {
-            Dc* dc = DcFromWParam(wParam);
-            dc->FillSolidRect(RECT{0, 0, CLIENT_W, CLIENT_H}, RGB(236, 233, 216));
-            dc->FillSolidRect(RECT{0, 0, CLIENT_W, TITLE_H}, RGB(40, 70, 120));
-            DcStateSaver saver(*dc);
-            dc->SelectObject(Font("Arial", 20, FW_BOLD));
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetTextColor(RGB(255, 255, 255));
-            dc->TextOut(12, 9, "Platform demo: drag this strip");
-            dc->SelectObject(Font(GetIconTitleLogFont()));
-            dc->SetTextColor(RGB(0, 0, 0));
-            RECT note{12, 535, 650, 590};
-            dc->DrawText(m_status, &note, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-            RECT edge{PREVIEW.left - 2, PREVIEW.top - 2, PREVIEW.right + 2, PREVIEW.bottom + 2};
-            dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
-            DrawPreview(*dc);
-            return 1;
+        if (id == TIMER_QUIT) {
+            PostMessage(h, WM_CLOSE, 0, 0);
+        } else if (id == TIMER_BOX) {
+            KillTimer(h, TIMER_BOX);
+            PostMessage(h, WM_HOTKEY, 1, MAKELPARAM(0, WORD(VK_F2)));
+        } else {
+            ++m_frame;
+            // The preview is drawn at once through a kept window DC, as the
+            // live picture is.
+            if (!m_previewDc) m_previewDc = GetDC(h);
+            if (m_previewDc && RefreshDC(h, m_previewDc.get())) DrawPreview(*m_previewDc);
         }
-        case WM_TIMER:
-            if (wParam == TIMER_QUIT) {
-                PostMessage(h, WM_CLOSE, 0, 0);
-            } else if (wParam == TIMER_BOX) {
-                KillTimer(h, TIMER_BOX);
-                PostMessage(h, WM_HOTKEY, 1, MAKELPARAM(0, WORD(VK_F2)));
-            } else {
-                ++m_frame;
-                DcPtr dc = GetDC(h);
-                if (dc) DrawPreview(*dc);
-            }
-            return 0;
-        case WM_LBUTTONDOWN:
-            if (GET_Y_LPARAM(lParam) < TITLE_H) {
-                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                ClientToScreen(h, &p);
-                PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(p.x), WORD(p.y)));
-            } else if (RECT(PREVIEW).Contains(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
-                SetStatus("Clicked the preview at (" + std::to_string(GET_X_LPARAM(lParam) - PREVIEW.left) + ", " +
-                          std::to_string(GET_Y_LPARAM(lParam) - PREVIEW.top) + ").");
-            }
-            return 0;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == ID_CLOSE) {
-                PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-            } else if (LOWORD(wParam) == ID_INFO) {
-                ShowWindow(m_ring.GetSafeHwnd(), IsWindowVisible(m_ring.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
-            } else {
-                SetStatus("Button " + std::to_string(LOWORD(wParam)) + " clicked.");
-            }
-            return 0;
-        case WM_HOTKEY:
-            MessageBox(h, "The platform layer's message box.\nF2 is a system-wide hot key.", "Platform demo",
-                       MB_OK | MB_ICONINFORMATION);
-            return 0;
-        case WM_DESTROY:
-            KillTimer(h, TIMER_FRAME);
-            PostQuitMessage(0);
-            return 0;
-        default: return DefWindowProc(message, wParam, lParam);
+    }
+
+    void OnLButtonDown(POINT pt, UINT) override {
+        if (pt.y < TITLE_H) {
+            POINT p = pt;
+            ClientToScreen(GetSafeHwnd(), &p);
+            PostMessage(GetSafeHwnd(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(p.x), WORD(p.y)));
+        } else if (RECT(PREVIEW).Contains(pt)) {
+            SetStatus("Clicked the preview at (" + std::to_string(pt.x - PREVIEW.left) + ", " +
+                      std::to_string(pt.y - PREVIEW.top) + ").");
         }
+    }
+
+    void OnCommand(UINT id, UINT, HWND) override {
+        if (id == ID_CLOSE) {
+            PostMessage(GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (id == ID_INFO) {
+            ShowWindow(m_ring.GetSafeHwnd(), IsWindowVisible(m_ring.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
+        } else {
+            SetStatus("Button " + std::to_string(id) + " clicked.");
+        }
+    }
+
+    void OnHotKey(int, UINT, UINT) override {
+        MessageBox(GetSafeHwnd(), "The platform layer's message box.\nF2 is a system-wide hot key.", "Platform demo",
+                   MB_OK | MB_ICONINFORMATION);
+    }
+
+    void OnDestroy() override {
+        KillTimer(GetSafeHwnd(), TIMER_FRAME);
+        m_previewDc.reset();
+        PostQuitMessage(0);
     }
 
 private:
@@ -224,7 +237,14 @@ private:
         dc.TextOut(PREVIEW.left + 5, PREVIEW.top + 5, "frame " + std::to_string(m_frame));
     }
 
-    std::vector<std::unique_ptr<PlainButton>> m_buttons;
+    void AddButton(COLORREF face, const char* label, const RECT& rect, int id) {
+        auto b = std::make_unique<FaceButton>(face);
+        b->Create(WS_VISIBLE | BS_OWNERDRAW, rect, GetSafeHwnd(), UINT(id), label);
+        m_buttons.push_back(std::move(b));
+    }
+
+    std::vector<std::unique_ptr<FaceButton>> m_buttons;
+    DcPtr m_previewDc;
     RingWindow m_ring;
     int m_frame = 0;
     std::string m_status = "Click a button, drag the title strip, click through the ring's hole; F2 shows a box.";

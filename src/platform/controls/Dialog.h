@@ -21,7 +21,7 @@
 
 #include "platform/controls/ControlDefs.h"
 #include "platform/gfx/Font.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/Window.h"
 
 namespace plat {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/controls/Icon.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plat {

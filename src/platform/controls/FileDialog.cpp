@@ -15,7 +15,7 @@
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ItemList.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace plat {
 

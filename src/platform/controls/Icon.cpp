@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace plat {
 

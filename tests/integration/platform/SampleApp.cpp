@@ -75,11 +75,10 @@ bool Frame::Create() {
     if (!CreateEx(0, "Sample Frame", "Sample", style, 0, 0, r.Width(), r.Height(), 0, 0)) return false;
     CenterWindow(GetSafeHwnd());
     HWND h = GetSafeHwnd();
-    capture.Create(nullptr, "Capture", WS_CHILD | WS_VISIBLE, RECT{670, 60, 870, 94}, h, ID_CAPTURE);
-    about.Create(nullptr, "About", WS_CHILD | WS_VISIBLE, RECT{670, 104, 870, 138}, h, ID_ABOUT);
-    disabled.Create(nullptr, "Disabled", WS_CHILD | WS_VISIBLE | WS_DISABLED, RECT{670, 148, 870, 182}, h,
-                    ID_DISABLED);
-    ask.Create(nullptr, "Ask", WS_CHILD | WS_VISIBLE, RECT{670, 192, 870, 226}, h, ID_ASK);
+    capture.Create(WS_VISIBLE, RECT{670, 60, 870, 94}, h, ID_CAPTURE, "Capture");
+    about.Create(WS_VISIBLE, RECT{670, 104, 870, 138}, h, ID_ABOUT, "About");
+    disabled.Create(WS_VISIBLE | WS_DISABLED, RECT{670, 148, 870, 182}, h, ID_DISABLED, "Disabled");
+    ask.Create(WS_VISIBLE, RECT{670, 192, 870, 226}, h, ID_ASK, "Ask");
     slider.Create(nullptr, "Slider", WS_CHILD | WS_VISIBLE, RECT{670, 250, 780, 270}, h, ID_SLIDER);
     RECT fr;
     GetWindowRect(h, &fr);

@@ -1,6 +1,6 @@
 // A small program built the way the application builds its main window: a
 // borderless frame with a dialog frame (client 885 x 595) whose title strip
-// drags it, picture-less buttons that post WM_COMMAND, a thumb that follows
+// drags it, standard push buttons that notify by WM_COMMAND, a thumb that follows
 // the mouse while captured, a disabled button, a preview drawn through a
 // window DC, and an owned pop-up shaped as a ring (its hole passes clicks
 // to the frame, a click on it hides it). It records what it received.
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
-#include "platform/ui/PlainButton.h"
 #include "platform/ui/Window.h"
 
 namespace sample {
@@ -65,10 +65,10 @@ public:
     std::vector<int> sliderPositions;
     std::vector<POINT> clicks;  // left presses on the frame itself, client
     int answer = 0;
-    PlainButton capture{RGB(170, 210, 250)};
-    PlainButton about{RGB(250, 220, 150)};
-    PlainButton disabled;
-    PlainButton ask{RGB(200, 240, 190)};
+    Button capture;
+    Button about;
+    Button disabled;
+    Button ask;
     Thumb slider;
     Ring ring;
 };

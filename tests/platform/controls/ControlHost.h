@@ -12,7 +12,7 @@
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/Icon.h"
 #include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 

@@ -19,7 +19,7 @@
 
 #include "platform/display/DisplaySelect.h"
 #include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/RecordingWindow.h"
 #include "integration/platform/SampleApp.h"

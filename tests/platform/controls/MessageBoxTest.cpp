@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 using namespace plat;
 

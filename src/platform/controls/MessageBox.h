@@ -1,6 +1,7 @@
-// Modal message boxes. On X11 a real modal window; on the headless display
-// every box is recorded and answered from a queue the test fills (OK or Yes
-// when the test said nothing).
+// Modal message boxes: a dialog from a template with the standard buttons
+// (the first one the default), the text and the type's icon. On the
+// headless display every box is recorded and answered from a queue the test
+// fills (OK or Yes when the test said nothing).
 #pragma once
 
 #include <string>

@@ -1,10 +1,10 @@
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 #include <deque>
 #include <mutex>
 
 #include "platform/ui/Display.h"
-#include "platform/ui/MessageBoxWindow.h"
+#include "platform/controls/MessageBoxDialog.h"
 
 namespace plat {
 
@@ -63,7 +63,7 @@ int RecordAndAnswer(HWND owner, const char* text, const char* caption, UINT type
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     if (!caption) caption = "Error";
     if (!text) text = "";
-    if (CurrentDisplay().ShowsMessageBoxes()) return detail::RunMessageBoxWindow(owner, text, caption, type);
+    if (CurrentDisplay().ShowsMessageBoxes()) return detail::RunMessageBoxDialog(owner, text, caption, type);
     return RecordAndAnswer(owner, text, caption, type);
 }
 
