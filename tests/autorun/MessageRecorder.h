@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "autorun/MenuStrings.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
 
 // Boxes are recorded, never shown, even where DISPLAY names an X server.

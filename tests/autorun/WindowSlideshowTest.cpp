@@ -9,7 +9,7 @@
 #include "autorun/CScriptReader.h"
 #include "autorun/CWindowSlideshowHost.h"
 #include "autorun/MacroDirectories.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"

@@ -10,6 +10,7 @@
 
 #include "camchip/emulator/VirtualCamera.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/test/TestSeam.h"
 
 namespace {
 

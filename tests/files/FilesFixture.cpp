@@ -10,6 +10,7 @@
 #include "image/DibImage.h"
 #include "image/MemoryStream.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/test/TestSeam.h"
 
 void FilesTest::SetUp() {
     m_previousDir = GetCurrentDir();

@@ -25,7 +25,8 @@
 #include "platform/controls/Static.h"
 #include "platform/controls/ToolTip.h"
 #include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 

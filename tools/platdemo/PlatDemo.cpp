@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/test/Driver.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/display/DisplaySelect.h"
+#include "platform/test/DisplayChoice.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 

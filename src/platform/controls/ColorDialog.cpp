@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <optional>
 
-#include "platform/controls/AnswerQueue.h"
+#include "platform/TestHooks.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 
@@ -36,10 +34,6 @@ const COLORREF kBasic[48] = {
     RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128),
     RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
-
-std::mutex g_lock;
-detail::AnswerQueue<COLORREF> g_answers;
-std::vector<test::ColorDialogRecord> g_records;
 
 // A grid of colour swatches; a click or the arrows pick one (BN_CLICKED).
 class SwatchGrid : public Control {
@@ -244,7 +238,8 @@ bool ChooseColor(CHOOSECOLOR* cc) {
         custom = scratch;
     }
     const COLORREF initial = (cc->Flags & CC_RGBINIT) ? cc->rgbResult : RGB(0, 0, 0);
-    std::optional<std::optional<COLORREF>> answer = g_answers.Take();
+    TestHooks* hooks = GetTestHooks();
+    std::optional<std::optional<COLORREF>> answer = hooks ? hooks->ColorAnswer() : std::nullopt;
     int result;
     COLORREF chosen = initial;
     if (answer) {
@@ -256,8 +251,7 @@ bool ChooseColor(CHOOSECOLOR* cc) {
         chosen = window.color;
     }
     if (result == IDOK) cc->rgbResult = chosen;
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_records.push_back(test::ColorDialogRecord{initial, result, result == IDOK ? chosen : 0});
+    if (hooks) hooks->ColorChosen(initial, result, result == IDOK ? chosen : 0);
     return result == IDOK;
 }
 
@@ -270,23 +264,5 @@ ColorDialog::ColorDialog(COLORREF initial, DWORD flags, HWND parent) {
 }
 
 int ColorDialog::DoModal() { return ChooseColor(&m_cc) ? IDOK : IDCANCEL; }
-
-namespace test {
-
-void QueueColorAnswer(COLORREF color) { g_answers.Push(color); }
-void QueueColorCancel() { g_answers.Push(std::nullopt); }
-void ClearColorAnswers() { g_answers.Clear(); }
-
-std::vector<ColorDialogRecord> ColorDialogs() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_records;
-}
-
-void ClearColorDialogs() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_records.clear();
-}
-
-}  // namespace test
 
 }  // namespace plat

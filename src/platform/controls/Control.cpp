@@ -11,7 +11,6 @@
 #include "platform/controls/ItemList.h"
 #include "platform/controls/Static.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/Display.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plat {
@@ -137,7 +136,3 @@ HWND CreateControl(DWORD exStyle, const char* className, const char* text, DWORD
 }
 
 }  // namespace plat
-
-namespace plat::detail {
-bool IsHeadlessDisplay() { return std::string_view(CurrentDisplay().Name()) == "headless"; }
-}  // namespace plat::detail

@@ -75,8 +75,3 @@ UINT KeyModifiers();
 void DrawDisabledText(Dc& dc, std::string_view text, RECT rc, UINT format);
 
 }  // namespace plat
-
-namespace plat::detail {
-// True on the headless display, where modal dialogs are driven by tests.
-bool IsHeadlessDisplay();
-}  // namespace plat::detail

@@ -7,30 +7,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/Edit.h"
+#include "platform/TestHooks.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plat {
 
 namespace {
-
-std::mutex g_testLock;
-std::deque<std::function<void(HWND)>> g_scripts;
-std::vector<test::DialogRecord> g_records;
-
-bool TakeScript(std::function<void(HWND)>* out) {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    if (g_scripts.empty()) return false;
-    *out = std::move(g_scripts.front());
-    g_scripts.pop_front();
-    return true;
-}
 
 Dialog* DialogOf(HWND hwnd) { return dynamic_cast<Dialog*>(Window::FromHandle(hwnd)); }
 
@@ -176,21 +163,18 @@ int Dialog::DoModal(HWND parent) {
         return -1;
     }
     HWND self = GetSafeHwnd();
+    TestHooks* hooks = GetTestHooks();
     bool forTest = false;
     while (!m_ended && IsWindow(self)) {
-        if (detail::IsHeadlessDisplay()) {
+        if (hooks && hooks->DrivesModalDialogs()) {
             if (PumpPending() > 0 || m_ended) continue;
-            std::function<void(HWND)> script;
             if (m_firstScript) {
-                script = std::move(m_firstScript);
+                std::function<void(HWND)> script = std::move(m_firstScript);
                 m_firstScript = nullptr;
                 script(self);
                 continue;
             }
-            if (TakeScript(&script)) {
-                script(self);
-                continue;
-            }
+            if (hooks->DialogIdle(self)) continue;
             forTest = true;
             EndDialog(IDCANCEL);
         } else if (!RunModalLoop([this, self] { return m_ended || !IsWindow(self); })) {
@@ -199,10 +183,7 @@ int Dialog::DoModal(HWND parent) {
         }
     }
     if (!m_ended) m_result = IDCANCEL;  // destroyed under us
-    {
-        std::lock_guard<std::mutex> lock(g_testLock);
-        g_records.push_back(test::DialogRecord{self, m_template.caption, m_result, forTest});
-    }
+    if (hooks) hooks->DialogEnded(self, m_template.caption, m_result, forTest);
     // The owner comes back before the dialog goes, so it gets the activation.
     if (ownerWasEnabled) EnableWindow(owner, true);
     if (IsWindow(self)) DestroyWindow();
@@ -493,29 +474,5 @@ bool DdxFloat(HWND dialog, int id, float& value, bool save) {
     std::snprintf(buf, sizeof buf, "%.*g", FLT_DIG, double(value));
     return SetDlgItemText(dialog, id, buf);
 }
-
-namespace test {
-
-void QueueDialogScript(std::function<void(HWND)> script) {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    g_scripts.push_back(std::move(script));
-}
-
-void ClearDialogScripts() {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    g_scripts.clear();
-}
-
-std::vector<DialogRecord> Dialogs() {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    return g_records;
-}
-
-void ClearDialogs() {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    g_records.clear();
-}
-
-}  // namespace test
 
 }  // namespace plat

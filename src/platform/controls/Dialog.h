@@ -10,9 +10,10 @@
 // what it leaves to Dialog's. Subclass() lets a caller see the dialog's
 // messages before the dialog does.
 //
-// On the headless display a modal dialog runs the scripts tests queued
-// (plat::test::QueueDialogScript) when its loop goes idle; with none left it
-// ends with IDCANCEL, so a test never hangs on a dialog it did not expect.
+// Under test hooks that drive modal dialogs (platform/TestHooks.h) a modal
+// dialog asks them each time its loop goes idle; when they have nothing to
+// do it ends with IDCANCEL, so a test never hangs on a dialog it did not
+// expect.
 #pragma once
 
 #include <functional>
@@ -90,8 +91,8 @@ public:
     // it); with none focused (0) the default id's button shows it again.
     void ShowDefaultButton(HWND focusedPush);
 
-    // Runs before any queued test script the first time this modal dialog
-    // goes idle on the headless display (the common dialogs' test answers).
+    // Runs before the hooks are asked, the first time this modal dialog goes
+    // idle under hooks that drive it (the common dialogs' test answers).
     void SetFirstTestScript(std::function<void(HWND)> script) { m_firstScript = std::move(script); }
 
     // Tab, Enter and Esc pressed in a control of a dialog (or on it); true
@@ -160,26 +161,5 @@ bool MapDialogRect(HWND dialog, RECT* rect);
 bool DdxText(HWND dialog, int id, std::string& value, bool save, int maxChars = -1);
 bool DdxInt(HWND dialog, int id, int& value, bool save);
 bool DdxFloat(HWND dialog, int id, float& value, bool save);
-
-namespace test {
-
-struct DialogRecord {
-    HWND hwnd = 0;
-    std::string caption;
-    int result = 0;
-    bool endedForTest = false;  // nothing left to do: ended with IDCANCEL
-};
-
-// Runs, the next time a modal dialog has nothing to do, with its window;
-// the script drives it through the input path (clicks, keys). Scripts are
-// taken in order, one per idle modal dialog (a dialog opened by a script
-// takes the next one).
-void QueueDialogScript(std::function<void(HWND dialog)> script);
-void ClearDialogScripts();
-// Modal dialogs that ended since the last clear, oldest first.
-std::vector<DialogRecord> Dialogs();
-void ClearDialogs();
-
-}  // namespace test
 
 }  // namespace plat

@@ -50,13 +50,4 @@ ItemIdList* SHBrowseForFolder(BROWSEINFO* info);
 bool SHGetPathFromIDList(const ItemIdList* item, char* path);
 void ILFree(ItemIdList* item);
 
-namespace test {
-// The next folder browser selects this folder (as BFFM_SETSELECTION does)
-// and then presses OK, through the caller's callback and subclass; one
-// whose OK is refused is left alone and so cancelled.
-void QueueFolderAnswer(const std::string& path);
-void QueueFolderCancel();
-void ClearFolderAnswers();
-}  // namespace test
-
 }  // namespace plat

@@ -1,11 +1,7 @@
 // Modal message boxes: a dialog from a template with the standard buttons
-// (the first one the default), the text and the type's icon. On the
-// headless display every box is recorded and answered from a queue the test
-// fills (OK or Yes when the test said nothing).
+// (the first one the default), the text and the type's icon. Under test the
+// hooks may answer a box instead of showing it (platform/TestHooks.h).
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "platform/Types.h"
 
@@ -51,29 +47,5 @@ constexpr int IDNO = 7;
 // `text` null an empty text; lines are separated by '\n'. With an owner the
 // owner's top-level window is disabled while the box is up.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
-
-namespace test {
-
-struct MessageBoxRecord {
-    HWND owner = 0;
-    std::string caption;
-    std::string text;
-    UINT type = 0;     // as passed
-    UINT icon = 0;     // type & MB_ICONMASK
-    UINT buttons = 0;  // type & MB_TYPEMASK
-    int answer = 0;    // what MessageBox returned
-};
-
-// Every box shown on the headless display since the last clear, oldest first.
-std::vector<MessageBoxRecord> MessageBoxes();
-void ClearMessageBoxes();
-// Answers for the next boxes, in order. An answer the box does not offer
-// (IDYES to an OK box) is not used: the box gets its default instead, so a
-// test cannot make a box return a button it never showed.
-void QueueMessageBoxAnswer(int answer);
-// Drops the answers not used yet.
-void ClearMessageBoxAnswers();
-
-}  // namespace test
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/controls/Control.h"
@@ -90,6 +91,7 @@ void ToolTipWindow::OnPaint(Dc& dc) {
 
 void ToolTipWindow::Show(const std::string& text, POINT at) {
     shown = text;
+    SetWindowText(GetSafeHwnd(), shown.c_str());
     SIZE ext = TipFont().TextExtent(text);
     int w = ext.cx + 8;
     int h = ext.cy + 4;
@@ -107,8 +109,10 @@ void ToolTipWindow::Show(const std::string& text, POINT at) {
 }
 
 void ToolTipWindow::Hide() {
-    if (!shown.empty()) ShowWindow(GetSafeHwnd(), SW_HIDE);
+    if (shown.empty()) return;
+    ShowWindow(GetSafeHwnd(), SW_HIDE);
     shown.clear();
+    SetWindowText(GetSafeHwnd(), "");
 }
 
 void ToolTipWindow::Poll() {
@@ -158,10 +162,5 @@ bool EnableToolTips(HWND owner, bool enable) {
     if (!owners.empty()) SetTimer(g_tip->GetSafeHwnd(), POLL_TIMER, POLL_MS);
     return true;
 }
-
-namespace test {
-std::string ShownToolTip() { return g_tip && g_tip->GetSafeHwnd() ? g_tip->shown : std::string(); }
-HWND ToolTipWindow() { return g_tip ? g_tip->GetSafeHwnd() : 0; }
-}  // namespace test
 
 }  // namespace plat

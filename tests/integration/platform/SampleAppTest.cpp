@@ -9,7 +9,8 @@
 #include <string>
 
 #include "SampleApp.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 
 using namespace plat;
 using namespace sample;

@@ -11,7 +11,8 @@
 
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/Icon.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"

@@ -7,7 +7,8 @@
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
-#include "platform/controls/TestInput.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 
 namespace plat::testing {
 namespace {

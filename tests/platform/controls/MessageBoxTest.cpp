@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/MessageBox.h"
+#include "platform/test/TestSeam.h"
 
 using namespace plat;
 

@@ -10,8 +10,8 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Static.h"
-#include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/test/Driver.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plat {

@@ -17,8 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/RecordingWindow.h"

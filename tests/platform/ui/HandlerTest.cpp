@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 

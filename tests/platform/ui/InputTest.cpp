@@ -2,7 +2,7 @@
 // caption drag, shaped windows, cursors and finding windows.
 #include <gtest/gtest.h>
 
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/RecordingWindow.h"
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/RecordingWindow.h"
 

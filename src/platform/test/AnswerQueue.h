@@ -1,17 +1,18 @@
-// Internal: the answers tests queue for the common dialogs (a value, or
-// nullopt for a cancel), taken one per dialog shown.
+// Answers a test queues for the product's questions (a message box's
+// button, a dialog script, a file name or a cancel), taken one per question
+// in the order queued.
 #pragma once
 
 #include <deque>
 #include <mutex>
 #include <optional>
 
-namespace plat::detail {
+namespace plat::test {
 
 template <typename T>
 class AnswerQueue {
 public:
-    void Push(std::optional<T> answer) {
+    void Push(T answer) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_answers.push_back(std::move(answer));
     }
@@ -19,18 +20,18 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_answers.clear();
     }
-    // The outer optional is empty when no answer waits.
-    std::optional<std::optional<T>> Take() {
+    // Empty when no answer waits.
+    std::optional<T> Take() {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_answers.empty()) return std::nullopt;
-        std::optional<std::optional<T>> a(std::move(m_answers.front()));
+        std::optional<T> a(std::move(m_answers.front()));
         m_answers.pop_front();
         return a;
     }
 
 private:
     std::mutex m_lock;
-    std::deque<std::optional<T>> m_answers;
+    std::deque<T> m_answers;
 };
 
-}  // namespace plat::detail
+}  // namespace plat::test

@@ -1,5 +1,5 @@
 // The headless display: top-level windows live in a virtual screen that
-// tests read back (plat::test helpers in TestDisplay.h).
+// tests read back (plat::test helpers in Driver.h).
 #pragma once
 
 #include <mutex>

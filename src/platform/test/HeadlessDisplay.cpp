@@ -1,6 +1,6 @@
-#include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/test/HeadlessDisplay.h"
 
-#include "platform/display/DisplaySelect.h"
+#include "platform/test/DisplayChoice.h"
 
 namespace plat {
 

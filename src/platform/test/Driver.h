@@ -1,8 +1,10 @@
-// plat::test: drive the headless display the way a user would and read
-// back what the screen shows. Input goes through the same path as a real
-// backend's (plat::input), so windows cannot tell a test from a user.
+// plat::test, the input driver: drive the headless display the way a user
+// would (mouse, keys, text, the standard controls) and read back what the
+// screen shows. Input goes through the same path as a real backend's
+// (plat::input), so windows cannot tell a test from a user.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -36,6 +38,14 @@ POINT ControlCenter(HWND parent, int id);
 bool ClickControl(HWND parent, int id);
 // A key going down and up (with MOD_* modifiers).
 void PressKey(UINT vk, UINT modifiers = 0);
+// Types the text into the focus window: letters, digits and blanks as key
+// presses (Shift for capitals), other characters as their WM_CHAR.
+void TypeText(std::string_view text);
+// Opens the combo box `id` of `parent` with a click, scrolls its list to the
+// item and clicks it. False when there is no such combo box or item.
+bool PickComboItem(HWND parent, int id, int index);
+// Clicks the button `id` of a dialog; false when it is missing.
+bool PressDialogButton(HWND dialog, int id);
 
 // The screen as shown: desktop, then visible top-level windows bottom-up,
 // shaped ones only where their region is.
