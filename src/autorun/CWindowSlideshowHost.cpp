@@ -1,8 +1,8 @@
 #include "autorun/CWindowSlideshowHost.h"
 
 #include "platform/gfx/Dc.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 bool CWindowSlideshowHost::SetTimer(plat::UINT id, plat::UINT milliseconds) {
     return plat::SetTimer(m_hwnd, id, milliseconds) != 0;

@@ -10,9 +10,9 @@
 #include "autorun/CWindowSlideshowHost.h"
 #include "autorun/MacroDirectories.h"
 #include "platform/test/Driver.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 namespace {
 

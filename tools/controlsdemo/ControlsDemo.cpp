@@ -28,7 +28,7 @@
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 using namespace plat;
 

@@ -21,8 +21,8 @@
 #include "platform/test/Driver.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 using namespace plat;
 

@@ -1,7 +1,7 @@
 #include "platform/controls/Button.h"
 
 #include "platform/controls/Dialog.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

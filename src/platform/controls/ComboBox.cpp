@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "platform/controls/ScrollBarPart.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

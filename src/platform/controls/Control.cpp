@@ -10,8 +10,8 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ItemList.h"
 #include "platform/controls/Static.h"
-#include "platform/ui/Cursor.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

@@ -10,7 +10,7 @@
 #include "platform/controls/ControlDefs.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Font.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 

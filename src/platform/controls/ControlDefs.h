@@ -6,8 +6,8 @@
 #include "platform/Types.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Dc.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 
@@ -18,7 +18,7 @@ constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
-// WM_CTLCOLOR* and WM_NOTIFY are in platform/ui/Messages.h.
+// WM_CTLCOLOR* and WM_NOTIFY are in platform/window/Messages.h.
 
 constexpr UINT DM_GETDEFID = 0x0400;
 constexpr UINT DM_SETDEFID = 0x0401;
@@ -70,7 +70,7 @@ constexpr int BST_CHECKED = 1;
 constexpr int BST_PUSHED = 4;
 constexpr int BST_FOCUS = 8;
 
-// BN_CLICKED (0) is in platform/ui/Messages.h.
+// BN_CLICKED (0) is in platform/window/Messages.h.
 constexpr UINT BN_SETFOCUS = 6;
 constexpr UINT BN_KILLFOCUS = 7;
 

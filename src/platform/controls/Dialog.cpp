@@ -13,7 +13,7 @@
 #include "platform/controls/Control.h"
 #include "platform/controls/Edit.h"
 #include "platform/TestHooks.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

@@ -23,7 +23,7 @@
 #include "platform/controls/ControlDefs.h"
 #include "platform/gfx/Font.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 

@@ -5,7 +5,7 @@
 
 #include "platform/controls/Icon.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

@@ -9,7 +9,7 @@
 #include "platform/TestHooks.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/ItemList.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Types.h"
-#include "platform/ui/Messages.h"
+#include "platform/window/Messages.h"
 
 namespace plat {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/ScrollBarPart.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
 #include "platform/controls/Static.h"
 
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/controls/Control.h"
-#include "platform/ui/Display.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/Display.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 

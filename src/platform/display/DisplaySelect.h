@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/ui/Display.h"
+#include "platform/window/Display.h"
 
 namespace plat {
 

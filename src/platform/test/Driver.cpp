@@ -7,8 +7,8 @@
 #include "platform/gfx/Png.h"
 #include "platform/test/DisplayChoice.h"
 #include "platform/test/HeadlessDisplay.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 namespace plat::test {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/Cursor.h"
-#include "platform/ui/Display.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Display.h"
 
 namespace plat::test {
 

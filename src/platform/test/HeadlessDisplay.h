@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/ui/Display.h"
+#include "platform/window/Display.h"
 
 namespace plat {
 

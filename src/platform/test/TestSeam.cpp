@@ -11,8 +11,8 @@
 #include "platform/test/DisplayChoice.h"
 #include "platform/test/Driver.h"
 #include "platform/test/Recorder.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 namespace plat::test {
 

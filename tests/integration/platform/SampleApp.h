@@ -11,8 +11,8 @@
 
 #include "platform/controls/Button.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 namespace sample {
 

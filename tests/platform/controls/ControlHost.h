@@ -14,8 +14,8 @@
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 namespace plat::testing {
 

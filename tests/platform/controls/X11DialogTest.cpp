@@ -12,7 +12,7 @@
 #include "platform/controls/Static.h"
 #include "platform/test/DisplayChoice.h"
 #include "platform/test/Driver.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 namespace {

@@ -21,8 +21,8 @@
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/RecordingWindow.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/RecordingWindow.h"
 #include "integration/platform/SampleApp.h"
 
 #include <X11/Xlib.h>

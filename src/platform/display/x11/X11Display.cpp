@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "platform/display/DisplaySelect.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

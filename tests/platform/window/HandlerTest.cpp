@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/test/Driver.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 using namespace plat;
 

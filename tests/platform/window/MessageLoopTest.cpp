@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/test/Driver.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/RecordingWindow.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/RecordingWindow.h"
 
 using namespace plat;
 using plat::testing::RecordingWindow;

@@ -1,4 +1,4 @@
-#include "platform/ui/Display.h"
+#include "platform/window/Display.h"
 
 #include <mutex>
 

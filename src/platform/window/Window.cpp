@@ -1,4 +1,4 @@
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "platform/gfx/GfxDefs.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowImpl.h"
 
 namespace plat {
 

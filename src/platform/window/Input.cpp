@@ -4,8 +4,8 @@
 #include <mutex>
 #include <set>
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowImpl.h"
 
 namespace plat {
 

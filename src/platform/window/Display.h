@@ -13,7 +13,7 @@
 #include "platform/Types.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Region.h"
-#include "platform/ui/Cursor.h"
+#include "platform/window/Cursor.h"
 
 namespace plat {
 

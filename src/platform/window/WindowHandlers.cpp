@@ -1,7 +1,7 @@
 // The handler layer: Window::WindowProc decodes each message and calls its
 // typed handler; every handler's default hands the message it came from to
 // DefWindowProc.
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ui/Display.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Display.h"
+#include "platform/window/Window.h"
 
 namespace plat::detail {
 

@@ -15,8 +15,8 @@
 #include "platform/Types.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Region.h"
-#include "platform/ui/Cursor.h"
-#include "platform/ui/Messages.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Messages.h"
 
 namespace plat {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 namespace plat::testing {
 

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "platform/Types.h"
-#include "platform/ui/Messages.h"
+#include "platform/window/Messages.h"
 
 namespace plat {
 

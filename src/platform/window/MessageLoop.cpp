@@ -1,4 +1,4 @@
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/ui/WindowImpl.h"
+#include "platform/window/WindowImpl.h"
 
 namespace plat {
 

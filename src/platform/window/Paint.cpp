@@ -2,8 +2,8 @@
 // presentation of what they changed.
 #include <algorithm>
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WindowImpl.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowImpl.h"
 
 namespace plat {
 
