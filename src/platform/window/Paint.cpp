@@ -175,6 +175,11 @@ bool RefreshDC(HWND hwnd, Dc* dc) {
     WindowState* ws = Find(hwnd);
     WindowState* top = TopLevelOf(ws);
     if (!top || !top->surface || dc->GetCurrentBitmap() != &top->surface->bitmap) return false;
+    // Nothing moved since this DC was last brought up to date: it is right
+    // as it is, and a caller drawing every frame pays nothing here.
+    if (ws->refreshedDc == dc && ws->refreshedLayout == LayoutGeneration()) return true;
+    ws->refreshedDc = dc;
+    ws->refreshedLayout = LayoutGeneration();
     POINT origin = ClientOriginInSurface(*ws);
     Region visible = VisibleRegion(*ws, true);
     visible.Offset(-origin.x, -origin.y);

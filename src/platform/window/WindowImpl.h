@@ -1,5 +1,7 @@
-// Internal: the state behind window handles, shared by the window, paint,
-// input and loop sources of this module.
+// Internal: the state behind window handles, shared by the sources of this
+// module: the tree (WindowTree.cpp), activation (WindowActivation.cpp), the
+// frame (WindowFrame.cpp), window life (Window.cpp), painting, input and the
+// loop.
 #pragma once
 
 #include <memory>
@@ -44,6 +46,9 @@ struct WindowState {
     Region shape;  // window coordinates
     std::shared_ptr<Surface> surface;  // top-level windows only
     HWND lastActivePopup = 0;
+    // The window DC RefreshDC last brought up to date, and the layout it saw.
+    const Dc* refreshedDc = nullptr;
+    uint64_t refreshedLayout = 0;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
@@ -54,6 +59,25 @@ std::recursive_mutex& TreeLock();
 WindowState* Find(HWND hwnd);  // under TreeLock
 std::unordered_map<HWND, std::unique_ptr<WindowState>>& AllWindows();
 std::vector<HWND>& TopZOrder();  // topmost first
+
+// Runs `fn` on the window's state under the tree lock; `otherwise` for a
+// stale handle.
+template <typename T, typename Fn>
+T WithState(HWND hwnd, T otherwise, Fn&& fn) {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    WindowState* ws = Find(hwnd);
+    return ws ? fn(*ws) : otherwise;
+}
+
+// Counts the changes that can move a window in its top-level's surface or
+// change what of it shows (creation, destruction, place, size, sibling
+// order, shape, visibility), so that a kept DC is refreshed only when one
+// happened. Under TreeLock.
+uint64_t& LayoutGeneration();
+inline void LayoutChanged() { ++LayoutGeneration(); }
+
+// The class of windows created without one.
+constexpr const char* DEFAULT_CLASS = "Window";
 
 // Geometry, under TreeLock.
 RECT ClientRectOf(const WindowState& ws);            // (0, 0, w, h)
@@ -95,6 +119,12 @@ void CursorTopChanged(HWND top);
 HWND& CaptureSlot();
 HWND& FocusSlot();
 HWND& ActiveSlot();
+// Puts a top-level window and the ones it owns on top.
+void Raise(HWND hwnd);
+// Makes the top-level window the active one (0: none), with WM_ACTIVATE to
+// both; `tellDisplay` false when the native system did it.
+void Activate(HWND top, bool tellDisplay = true);
+void DropHotKeysOf(HWND hwnd);
 // Releases the capture and the focus held by the window (and its children).
 void ForgetFocusAndCapture(HWND hwnd, bool includeChildren);
 std::vector<std::pair<HWND, int>> HotKeyTargets(UINT modifiers, UINT vk);
@@ -108,5 +138,9 @@ inline bool IsForeign(HWND hwnd) { return (hwnd & FOREIGN_FLAG) != 0; }
 inline uint64_t ForeignId(HWND hwnd) { return uint64_t(hwnd & ~FOREIGN_FLAG); }
 
 constexpr int CAPTION_HEIGHT = 18;
+
+// The non-client frame: drawn for WM_NCPAINT, hit-tested for WM_NCHITTEST.
+void DrawFrame(HWND hwnd);
+LRESULT HitTest(HWND hwnd, POINT screen);
 
 }  // namespace plat::detail
