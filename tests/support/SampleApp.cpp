@@ -1,43 +1,34 @@
-#include "SampleApp.h"
+#include "support/SampleApp.h"
 
 #include <algorithm>
 
 namespace sample {
 
-LRESULT Thumb::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+bool Thumb::OnEraseBkgnd(Dc& dc) {
+    dc.FillSolidRect(RECT{0, 0, 110, 20}, TRACK);
+    dc.FillSolidRect(RECT{pos, 0, pos + 10, 20}, THUMB);
+    return true;
+}
+
+void Thumb::OnLButtonDown(POINT pt, UINT) {
+    if (pt.x < pos || pt.x >= pos + 10) return;
+    m_drag = true;
+    m_grab = pos - pt.x;
+    SetCapture(GetSafeHwnd());
+}
+
+void Thumb::OnMouseMove(POINT pt, UINT) {
+    if (!m_drag) return;
     HWND h = GetSafeHwnd();
-    switch (message) {
-    case WM_ERASEBKGND: {
-        Dc* dc = DcFromWParam(wParam);
-        dc->FillSolidRect(RECT{0, 0, 110, 20}, TRACK);
-        dc->FillSolidRect(RECT{pos, 0, pos + 10, 20}, THUMB);
-        return 1;
-    }
-    case WM_LBUTTONDOWN: {
-        int x = GET_X_LPARAM(lParam);
-        if (x >= pos && x < pos + 10) {
-            m_drag = true;
-            m_grab = pos - x;
-            SetCapture(h);
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (m_drag) {
-            pos = std::clamp(GET_X_LPARAM(lParam) + m_grab, 0, 100);
-            InvalidateRect(h, nullptr, true);
-            PostMessage(GetParent(h), UM_SLIDER_CHANGED, WPARAM(GetDlgCtrlID(h)), LPARAM(pos));
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_drag) {
-            m_drag = false;
-            ReleaseCapture();
-        }
-        return 0;
-    default:
-        return DefWindowProc(message, wParam, lParam);
-    }
+    pos = std::clamp(pt.x + m_grab, 0, 100);
+    InvalidateRect(h, nullptr, true);
+    PostMessage(GetParent(h), UM_SLIDER_CHANGED, WPARAM(GetDlgCtrlID(h)), LPARAM(pos));
+}
+
+void Thumb::OnLButtonUp(POINT, UINT) {
+    if (!m_drag) return;
+    m_drag = false;
+    ReleaseCapture();
 }
 
 bool Ring::Create(HWND owner, int x, int y) {
@@ -46,25 +37,21 @@ bool Ring::Create(HWND owner, int x, int y) {
     return SetWindowRgn(GetSafeHwnd(), &shape, true);
 }
 
-LRESULT Ring::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        DcFromWParam(wParam)->FillSolidRect(RECT{0, 0, SIZE, SIZE}, RING);
-        return 1;
-    case WM_SETCURSOR:
-        SetCursor(LoadCursor(IDC_HAND));
-        return 1;
-    case WM_LBUTTONUP:
-        ShowWindow(GetSafeHwnd(), SW_HIDE);
-        return 0;
-    default:
-        return DefWindowProc(message, wParam, lParam);
-    }
+bool Ring::OnEraseBkgnd(Dc& dc) {
+    dc.FillSolidRect(RECT{0, 0, SIZE, SIZE}, RING);
+    return true;
 }
 
-bool Frame::Create() {
+bool Ring::OnSetCursor(HWND, int, UINT) {
+    SetCursor(LoadCursor(IDC_HAND));
+    return true;
+}
+
+void Ring::OnLButtonUp(POINT, UINT) { ShowWindow(GetSafeHwnd(), SW_HIDE); }
+
+bool Frame::Create(const char* className, const char* title) {
     WNDCLASS wc;
-    wc.className = "Sample Frame";
+    wc.className = className;
     wc.cursor = LoadCursor(IDC_ARROW);
     wc.background = COLOR_BTNFACE + 1;
     WNDCLASS existing;
@@ -72,7 +59,7 @@ bool Frame::Create() {
     RECT r{0, 0, CLIENT_W, CLIENT_H};
     const DWORD style = WS_POPUP | WS_DLGFRAME | WS_SYSMENU;
     AdjustWindowRectEx(&r, style, false, 0);
-    if (!CreateEx(0, "Sample Frame", "Sample", style, 0, 0, r.Width(), r.Height(), 0, 0)) return false;
+    if (!CreateEx(0, className, title, style, 0, 0, r.Width(), r.Height(), 0, 0)) return false;
     CenterWindow(GetSafeHwnd());
     HWND h = GetSafeHwnd();
     capture.Create(WS_VISIBLE, RECT{670, 60, 870, 94}, h, ID_CAPTURE, "Capture");
@@ -93,41 +80,38 @@ POINT Frame::Screen(int x, int y) const {
     return p;
 }
 
-LRESULT Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+bool Frame::OnEraseBkgnd(Dc& dc) {
+    dc.FillSolidRect(RECT{0, 0, CLIENT_W, CLIENT_H}, FRAME_BK);
+    dc.FillSolidRect(RECT{0, 0, CLIENT_W, TITLE_H}, TITLE_BK);
+    return true;
+}
+
+void Frame::OnLButtonDown(POINT p, UINT) {
     HWND h = GetSafeHwnd();
-    switch (message) {
-    case WM_ERASEBKGND: {
-        Dc* dc = DcFromWParam(wParam);
-        dc->FillSolidRect(RECT{0, 0, CLIENT_W, CLIENT_H}, FRAME_BK);
-        dc->FillSolidRect(RECT{0, 0, CLIENT_W, TITLE_H}, TITLE_BK);
-        return 1;
+    clicks.push_back(p);
+    if (p.y < TITLE_H) {
+        ClientToScreen(h, &p);
+        PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(p.x), WORD(p.y)));
+    } else if (RECT(PREVIEW).Contains(p)) {
+        // A mark where the user clicked, drawn at once as the preview is.
+        DcPtr dc = GetDC(h);
+        dc->FillSolidRect(RECT{p.x - 2, p.y - 2, p.x + 3, p.y + 3}, RGB(255, 255, 0));
     }
-    case WM_LBUTTONDOWN: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        clicks.push_back(p);
-        if (p.y < TITLE_H) {
-            ClientToScreen(h, &p);
-            PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(p.x), WORD(p.y)));
-        } else if (RECT(PREVIEW).Contains(p)) {
-            // A mark where the user clicked, drawn at once as the preview is.
-            DcPtr dc = GetDC(h);
-            dc->FillSolidRect(RECT{p.x - 2, p.y - 2, p.x + 3, p.y + 3}, RGB(255, 255, 0));
-        }
-        return 0;
-    }
-    case WM_COMMAND:
-        commands.push_back(LOWORD(wParam));
-        if (LOWORD(wParam) == ID_ABOUT)
-            ShowWindow(ring.GetSafeHwnd(), IsWindowVisible(ring.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
-        if (LOWORD(wParam) == ID_ASK)
-            answer = MessageBox(h, "Record a video?", "Sample", MB_YESNO | MB_ICONQUESTION);
-        return 0;
-    case UM_SLIDER_CHANGED:
+}
+
+void Frame::OnCommand(UINT id, UINT, HWND) {
+    HWND h = GetSafeHwnd();
+    commands.push_back(int(id));
+    if (id == ID_ABOUT) ShowWindow(ring.GetSafeHwnd(), IsWindowVisible(ring.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
+    if (id == ID_ASK) answer = MessageBox(h, "Record a video?", "Sample", MB_YESNO | MB_ICONQUESTION);
+}
+
+LRESULT Frame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_SLIDER_CHANGED) {
         sliderPositions.push_back(int(lParam));
         return 0;
-    default:
-        return DefWindowProc(message, wParam, lParam);
     }
+    return Window::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace sample

@@ -1,9 +1,11 @@
-// A small program built the way the application builds its main window: a
-// borderless frame with a dialog frame (client 885 x 595) whose title strip
-// drags it, standard push buttons that notify by WM_COMMAND, a thumb that follows
-// the mouse while captured, a disabled button, a preview drawn through a
-// window DC, and an owned pop-up shaped as a ring (its hole passes clicks
-// to the frame, a click on it hides it). It records what it received.
+// A small program built the way the application builds its main window, on
+// the typed handlers: a borderless frame with a dialog frame (client 885 x
+// 595) whose title strip drags it, standard push buttons that notify by
+// WM_COMMAND, a thumb that follows the mouse while captured, a disabled
+// button, a preview area drawn through a window DC, and an owned pop-up
+// shaped as a ring (its hole passes clicks to the frame, a click on it hides
+// it). It records what it received. The integration and X11 tests drive it;
+// the platform demo shows it.
 #pragma once
 
 #include <memory>
@@ -38,7 +40,12 @@ constexpr UINT UM_SLIDER_CHANGED = WM_USER + 14;
 class Thumb : public Window {
 public:
     int pos = 0;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool OnEraseBkgnd(Dc& dc) override;
+    void OnLButtonDown(POINT pt, UINT flags) override;
+    void OnMouseMove(POINT pt, UINT flags) override;
+    void OnLButtonUp(POINT pt, UINT flags) override;
 
 private:
     bool m_drag = false;
@@ -50,13 +57,17 @@ public:
     static constexpr int SIZE = 120;
     static constexpr int HOLE = 30;  // radius of the hole
     bool Create(HWND owner, int x, int y);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool OnEraseBkgnd(Dc& dc) override;
+    bool OnSetCursor(HWND window, int hitTest, UINT mouseMessage) override;
+    void OnLButtonUp(POINT pt, UINT flags) override;
 };
 
 class Frame : public Window {
 public:
-    bool Create();
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Registers the window class (once) and shows the frame centred.
+    bool Create(const char* className = "Sample Frame", const char* title = "Sample");
 
     // Screen point of a client point.
     POINT Screen(int x, int y) const;
@@ -71,6 +82,12 @@ public:
     Button ask;
     Thumb slider;
     Ring ring;
+
+protected:
+    bool OnEraseBkgnd(Dc& dc) override;
+    void OnLButtonDown(POINT pt, UINT flags) override;
+    void OnCommand(UINT id, UINT code, HWND control) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 }  // namespace sample

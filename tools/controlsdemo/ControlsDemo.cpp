@@ -29,6 +29,7 @@
 #include "platform/test/TestSeam.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/MessageLoop.h"
+#include "support/SampleDialogs.h"
 
 using namespace plat;
 
@@ -59,21 +60,7 @@ protected:
     }
 };
 
-DialogTemplate Confirmation() {
-    DialogTemplate t;
-    t.caption = "Recording ?";
-    t.cx = 135;
-    t.cy = 63;
-    t.fontFace = "System";
-    t.pointSize = 12;
-    t.items = {
-        {"STATIC", "", 1030, 7, 10, 20, 20, WS_VISIBLE | SS_ICON},
-        {"STATIC", "It will start to recording clip.", 1029, 29, 20, 91, 8, WS_VISIBLE},
-        {"BUTTON", "OK", IDOK, 22, 44, 40, 12, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {"BUTTON", "Cancel", IDCANCEL, 75, 44, 40, 12, WS_VISIBLE | WS_TABSTOP},
-    };
-    return t;
-}
+using sample::Confirmation;
 
 DialogTemplate Scale() {
     DialogTemplate t;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "SampleApp.h"
+#include "support/SampleApp.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
 

@@ -23,7 +23,8 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/RecordingWindow.h"
-#include "integration/platform/SampleApp.h"
+#include "support/SampleApp.h"
+#include "support/X11TestDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -57,15 +58,10 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
 class X11DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("ZX_X11_TEST_DISPLAY");
-        if (!name || !*name) {
-            if (std::getenv("CI")) FAIL() << "ZX_X11_TEST_DISPLAY is not set in CI: run the tests under scripts/with-xvfb";
-            GTEST_SKIP() << "no X server for this test: ZX_X11_TEST_DISPLAY is not set (run under scripts/with-xvfb)";
-        }
-        m_name = name;
-        ASSERT_TRUE(UseDisplay(DisplayKind::X11, name)) << "cannot open X display " << name;
+        UseX11TestDisplay(m_name);
+        if (m_name.empty()) return;
         // The test's own connection sees the screen as any other client would.
-        m_x = XOpenDisplay(name);
+        m_x = XOpenDisplay(m_name.c_str());
         ASSERT_NE(m_x, nullptr);
     }
     void TearDown() override {
