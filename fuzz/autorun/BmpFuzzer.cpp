@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "autorun/CRasterImage.h"
-#include "autorun/CSlideEffect.h"
+#include "autorun/RasterImage.h"
+#include "autorun/SlideEffect.h"
 #include "autorun/MenuStrings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "autorun/CScriptReader.h"
-#include "autorun/CSlideshow.h"
+#include "autorun/ScriptReader.h"
+#include "autorun/Slideshow.h"
 #include "autorun/MacroDirectories.h"
 #include "autorun/MenuStrings.h"
 #include "autorun/ValueMacro.h"

@@ -10,8 +10,6 @@
 #include "device/CameraConnection.h"
 #include "platform/controls/MessageBox.h"
 
-namespace device {
-
 namespace {
 
 constexpr const char* BOX_CAPTION = "Zephyrix";
@@ -230,5 +228,3 @@ int CVendorChannel::SetCameraClock(const std::tm& localTime) {
     if ((code = step(2)) != CAMCHIP_OK) return code;
     return step(3);
 }
-
-}  // namespace device

@@ -1,4 +1,4 @@
-#include "autorun/CScriptReader.h"
+#include "autorun/ScriptReader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
 #include "support/TempDir.h"
-#include "autorun/CRasterImage.h"
+#include "autorun/RasterImage.h"
 #include "autorun/MacroDirectories.h"
 
 namespace {

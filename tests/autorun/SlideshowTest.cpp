@@ -1,4 +1,4 @@
-#include "autorun/CSlideshow.h"
+#include "autorun/Slideshow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
 #include "support/TempDir.h"
-#include "autorun/CScriptReader.h"
+#include "autorun/ScriptReader.h"
 #include "autorun/MacroDirectories.h"
 
 namespace {

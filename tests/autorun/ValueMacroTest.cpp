@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "autorun/CScriptReader.h"
+#include "autorun/ScriptReader.h"
 #include "autorun/MacroDirectories.h"
 
 namespace {

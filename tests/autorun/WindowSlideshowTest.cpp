@@ -6,8 +6,8 @@
 
 #include "BmpBuilder.h"
 #include "support/TempDir.h"
-#include "autorun/CScriptReader.h"
-#include "autorun/CWindowSlideshowHost.h"
+#include "autorun/ScriptReader.h"
+#include "autorun/WindowSlideshowHost.h"
 #include "autorun/MacroDirectories.h"
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"

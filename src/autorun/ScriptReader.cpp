@@ -1,11 +1,11 @@
-#include "autorun/CScriptReader.h"
+#include "autorun/ScriptReader.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 #include <vector>
 
-#include "autorun/CRasterImage.h"
+#include "autorun/RasterImage.h"
 #include "autorun/MenuStrings.h"
 #include "autorun/ValueMacro.h"
 #include "platform/gfx/GfxDefs.h"

@@ -1,4 +1,4 @@
-#include "autorun/CWindowSlideshowHost.h"
+#include "autorun/WindowSlideshowHost.h"
 
 #include "platform/gfx/Dc.h"
 #include "platform/window/MessageLoop.h"

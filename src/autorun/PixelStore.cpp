@@ -1,4 +1,4 @@
-#include "autorun/CPixelStore.h"
+#include "autorun/PixelStore.h"
 
 #include <climits>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "autorun/CPixelStore.h"
+#include "autorun/PixelStore.h"
 #include "platform/Types.h"
 #include "platform/gfx/GfxDefs.h"
 

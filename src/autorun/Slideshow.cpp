@@ -1,10 +1,10 @@
-#include "autorun/CSlideshow.h"
+#include "autorun/Slideshow.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-#include "autorun/CScriptReader.h"
+#include "autorun/ScriptReader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "autorun/CRasterImage.h"
+#include "autorun/RasterImage.h"
 
 enum class SlideVariant { CUT, BLEND, HORIZONTAL_BLINDS, VERTICAL_BLINDS, OUTWARD };
 

@@ -2,7 +2,7 @@
 // straight onto its client area through a window DC, without a repaint.
 #pragma once
 
-#include "autorun/CSlideshow.h"
+#include "autorun/Slideshow.h"
 #include "platform/Types.h"
 
 class CWindowSlideshowHost : public ISlideshowHost {

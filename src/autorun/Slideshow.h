@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "autorun/CRasterImage.h"
-#include "autorun/CSlideEffect.h"
+#include "autorun/RasterImage.h"
+#include "autorun/SlideEffect.h"
 #include "platform/Types.h"
 
 class CScriptReader;
