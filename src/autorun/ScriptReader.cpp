@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "autorun/RasterImage.h"
 #include "autorun/MenuStrings.h"
+#include "autorun/RasterImage.h"
 #include "autorun/ValueMacro.h"
 #include "platform/gfx/GfxDefs.h"
 #include "platform/os/Profile.h"

@@ -6,9 +6,9 @@
 
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
-#include "support/TempDir.h"
-#include "autorun/RasterImage.h"
 #include "autorun/MacroDirectories.h"
+#include "autorun/RasterImage.h"
+#include "support/TempDir.h"
 
 namespace {
 

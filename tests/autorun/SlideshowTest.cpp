@@ -8,9 +8,9 @@
 
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
-#include "support/TempDir.h"
-#include "autorun/ScriptReader.h"
 #include "autorun/MacroDirectories.h"
+#include "autorun/ScriptReader.h"
+#include "support/TempDir.h"
 
 namespace {
 

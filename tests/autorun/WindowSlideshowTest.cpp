@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "BmpBuilder.h"
-#include "support/TempDir.h"
+#include "autorun/MacroDirectories.h"
 #include "autorun/ScriptReader.h"
 #include "autorun/WindowSlideshowHost.h"
-#include "autorun/MacroDirectories.h"
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 

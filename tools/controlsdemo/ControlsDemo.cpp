@@ -22,12 +22,12 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/FileDialog.h"
 #include "platform/controls/FolderBrowser.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/ToolTip.h"
 #include "platform/display/DisplaySelect.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
-#include "platform/controls/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "support/SampleDialogs.h"
 

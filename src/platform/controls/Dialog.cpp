@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/TestHooks.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/Edit.h"
-#include "platform/TestHooks.h"
 #include "platform/window/MessageLoop.h"
 
 namespace plat {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/controls/ControlDefs.h"
-#include "platform/gfx/Font.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/gfx/Font.h"
 #include "platform/window/Window.h"
 
 namespace plat {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "support/SampleApp.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
+#include "support/SampleApp.h"
 
 using namespace plat;
 using namespace sample;

@@ -11,9 +11,9 @@
 
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/Icon.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
-#include "platform/controls/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 

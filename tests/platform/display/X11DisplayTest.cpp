@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls/MessageBox.h"
 #include "platform/test/DisplayChoice.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
-#include "platform/controls/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/RecordingWindow.h"
 #include "support/SampleApp.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/test/Driver.h"
-#include "support/CountingNew.h"
 #include "platform/window/Window.h"
+#include "support/CountingNew.h"
 
 namespace {
 
