@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "camchip/camchip_codes.h"
-#include "camchip/emulator/LittleEndian.h"
 #include "camchip/emulator/StillPicture.h"
+#include "common/LittleEndian.h"
 
 namespace camchip::emu {
+
+using zx::GetLe32;
+using zx::PutLe32;
 
 namespace {
 
