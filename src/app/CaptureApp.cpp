@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <kelvara/KelvaraLib.h>
@@ -25,13 +26,16 @@ void ReportFirstPaint() {
     if (!variable || !*variable) return;
     char* end = nullptr;
     const long fd = std::strtol(variable, &end, 10);
-    if (*end != '\0' || fd < 0) return;
+    if (*end != '\0' || fd <= STDERR_FILENO || fd > INT_MAX) return;
     plat::PumpPending();
     plat::CurrentDisplay().Sync();
     static constexpr char LINE[] = "painted\n";
     if (write(int(fd), LINE, sizeof LINE - 1) < 0) {
         // Nobody listens any more; the program runs on regardless.
     }
+    // Reported once; programs started later do not inherit the pipe.
+    close(int(fd));
+    unsetenv(FIRST_PAINT_FD_VARIABLE);
 }
 
 }  // namespace

@@ -4,12 +4,7 @@
 // in the three languages, about window, version box) in build/screenshots.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +21,7 @@
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/X11TestDisplay.h"
 
@@ -51,38 +47,10 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-// One run of a program with its first-paint pipe.
-struct Process {
-    pid_t pid = -1;
-    int paintFd = -1;
-
-    ~Process() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (paintFd >= 0) close(paintFd);
-    }
-
-    // True once the program reported its first paint.
-    bool WaitPainted(int ms) {
-        pollfd p{paintFd, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return false;
-        char line[16] = {};
-        return read(paintFd, line, sizeof line - 1) > 0 && std::string(line) == "painted\n";
-    }
-
-    // The exit status, or -1 when it did not end in time (it is killed).
-    int WaitExit(int ms) {
-        int status = 0;
-        const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+// One run of the program on the test server.
+class Process : public ProgramRun {
+public:
+    bool WaitPainted(int ms) { return WaitReport("painted\n", ms); }
 };
 
 class ProgramTest : public ::testing::Test {
@@ -102,26 +70,9 @@ protected:
 
     // Starts `program` in `cwd` on the test server.
     void Launch(Process& p, const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                const std::map<std::string, std::string>& env = {}) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            setenv("DISPLAY", m_server.c_str(), 1);
-            setenv(FIRST_PAINT_FD_VARIABLE, std::to_string(fds[1]).c_str(), 1);
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            if (chdir(cwd.c_str()) != 0) _exit(126);
-            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        p.pid = pid;
-        p.paintFd = fds[0];
+                std::map<std::string, std::string> env = {}) {
+        env["DISPLAY"] = m_server;
+        ASSERT_TRUE(p.Start(program, args, cwd, env, FIRST_PAINT_FD_VARIABLE));
     }
 
     int Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
