@@ -84,7 +84,7 @@ HRESULT AviFile::SetFormat(LONG position, const void* format, LONG size) {
     if (m_firstCapacity == 0 || m_laterCapacity == 0) return AVIERR_BADFORMAT;
 
     try {
-        m_segmentHead.assign(SegmentHeadBytes(m_laterCapacity), 0);
+        for (std::vector<uint8_t>& head : m_segmentHeads) head.assign(SegmentHeadBytes(m_laterCapacity), 0);
         m_idx1.assign(8 + 16 * size_t(m_firstCapacity), 0);
     } catch (const std::bad_alloc&) {
         return AVIERR_NOMEMORY;
@@ -126,7 +126,7 @@ HRESULT AviFile::Write(LONG position, LONG samples, const void* data, LONG size,
     static const uint8_t pad = 0;
     const iovec iov[3] = {{header, sizeof header}, {const_cast<void*>(data), size_t(size)},
                           {const_cast<uint8_t*>(&pad), 1}};
-    if (!WriteAll(iov, (size & 1) ? 3 : 2, m_end)) return Fail();
+    if (!Append(iov, (size & 1) ? 3 : 2, m_end)) return Fail();
 
     AviHead::SetStdIndexEntry(m_stdIndex, m_segmentFrames, uint32_t(m_end + 8 - m_segmentStart), uint32_t(size),
                               (flags & AVIIF_KEYFRAME) != 0);
@@ -159,13 +159,15 @@ bool AviFile::NextSegment() {
 
     const uint64_t start = m_segment == 0 ? m_firstRiffEnd : m_end;
     const uint32_t headBytes = SegmentHeadBytes(m_laterCapacity);
-    AviHead::BuildSegmentHead(m_segmentHead.data(), m_laterCapacity, start);
-    if (!WriteAll(m_segmentHead.data(), headBytes, start)) return false;
+    const int next = 1 - m_currentHead;
+    AviHead::BuildSegmentHead(m_segmentHeads[next].data(), m_laterCapacity, start);
+    if (!Append(m_segmentHeads[next].data(), headBytes, start)) return false;
+    m_currentHead = next;
     ++m_segment;
     m_segmentStart = start;
     m_end = start + headBytes;
     m_segmentFrames = 0;
-    m_stdIndex = m_segmentHead.data() + 24;
+    m_stdIndex = SegmentHead() + 24;
     m_head.SetSegment(m_segment, start + 24, StdIndexBytes(m_laterCapacity), 0);
     m_head.SetSegmentsInUse(m_segment + 1);
     return Refresh();
@@ -186,7 +188,7 @@ bool AviFile::WriteIdx1() {
         PutLe32(row + 12, sizeAndKey & ~NOT_KEY);
     }
     const size_t bytes = 8 + 16 * size_t(m_firstFrames);
-    if (!WriteAll(out, bytes, m_firstMoviEnd)) return false;
+    if (!Append(out, bytes, m_firstMoviEnd)) return false;
     m_idx1Written = true;
     m_firstRiffEnd = m_firstMoviEnd + bytes;
     return true;
@@ -203,9 +205,9 @@ bool AviFile::Refresh() {
     }
     // The segment first: a stop between the two writes leaves its index
     // ahead of the super index, never behind it.
-    AviHead::SetSegmentEnd(m_segmentHead.data(), m_segmentStart, m_end);
+    AviHead::SetSegmentEnd(SegmentHead(), m_segmentStart, m_end);
     AviHead::SetStdIndexInUse(m_stdIndex, m_segmentFrames);
-    if (!WriteAll(m_segmentHead.data(), SegmentHeadBytes(m_segmentFrames), m_segmentStart)) return false;
+    if (!WriteAll(SegmentHead(), SegmentHeadBytes(m_segmentFrames), m_segmentStart)) return false;
     m_head.SetSegment(m_segment, m_segmentStart + 24, StdIndexBytes(m_laterCapacity), m_segmentFrames);
     return WriteAll(m_head.Data(), m_head.HeaderBytes(), 0);
 }
@@ -235,18 +237,20 @@ ULONG AviFile::Release() {
     return left;
 }
 
-bool AviFile::WriteAll(const iovec* iov, int count, uint64_t offset) {
+bool AviFile::WriteAll(const iovec* iov, int count, uint64_t offset, uint64_t* done) {
+    if (done) *done = 0;
     iovec rest[3];
     int n = 0;
     for (int i = 0; i < count; ++i)
         if (iov[i].iov_len) rest[n++] = iov[i];
     int first = 0;
     while (first < n) {
-        const ssize_t done = m_io.WriteAt(m_fd, rest + first, n - first, offset);
-        if (done == -EINTR) continue;
-        if (done <= 0) return false;
-        offset += uint64_t(done);
-        size_t left = size_t(done);
+        const ssize_t wrote = m_io.WriteAt(m_fd, rest + first, n - first, offset);
+        if (wrote == -EINTR) continue;
+        if (wrote <= 0) return false;
+        offset += uint64_t(wrote);
+        if (done) *done += uint64_t(wrote);
+        size_t left = size_t(wrote);
         while (first < n && left >= rest[first].iov_len) left -= rest[first++].iov_len;
         if (first < n) {
             rest[first].iov_base = static_cast<uint8_t*>(rest[first].iov_base) + left;
@@ -259,6 +263,23 @@ bool AviFile::WriteAll(const iovec* iov, int count, uint64_t offset) {
 bool AviFile::WriteAll(const uint8_t* data, size_t size, uint64_t offset) {
     const iovec iov{const_cast<uint8_t*>(data), size};
     return WriteAll(&iov, 1, offset);
+}
+
+bool AviFile::Append(const iovec* iov, int count, uint64_t offset) {
+    uint64_t done = 0;
+    if (WriteAll(iov, count, offset, &done)) return true;
+    if (done >= 8) {
+        uint8_t junk[8];
+        PutLe32(junk, MakeFourCc('J', 'U', 'N', 'K'));
+        PutLe32(junk + 4, uint32_t(done - 8));
+        WriteAll(junk, sizeof junk, offset);
+    }
+    return false;
+}
+
+bool AviFile::Append(const uint8_t* data, size_t size, uint64_t offset) {
+    const iovec iov{const_cast<uint8_t*>(data), size};
+    return Append(&iov, 1, offset);
 }
 
 }  // namespace plat::avi

@@ -54,9 +54,15 @@ private:
     bool Refresh();
     HRESULT Fail();
     void Finish();
-    // Writes every byte at `offset`, going on after short writes.
-    bool WriteAll(const iovec* iov, int count, uint64_t offset);
+    uint8_t* SegmentHead() { return m_segmentHeads[m_currentHead].data(); }
+    // Writes every byte at `offset`, going on after short writes; `done`
+    // counts the bytes that went out.
+    bool WriteAll(const iovec* iov, int count, uint64_t offset, uint64_t* done = nullptr);
     bool WriteAll(const uint8_t* data, size_t size, uint64_t offset);
+    // Writes past the end of the file. A part left by a failure becomes a
+    // JUNK chunk, so that readers scanning past the last refresh skip it.
+    bool Append(const iovec* iov, int count, uint64_t offset);
+    bool Append(const uint8_t* data, size_t size, uint64_t offset);
 
     FileIo& m_io;
     int m_fd;
@@ -67,7 +73,10 @@ private:
     AVISTREAMINFOA m_info;
 
     AviHead m_head;
-    std::vector<uint8_t> m_segmentHead;  // the current later segment's head and index
+    // The current later segment's head and index, and room for the next
+    // one's, so that a failed switch leaves the current one whole.
+    std::vector<uint8_t> m_segmentHeads[2];
+    int m_currentHead = 0;
     std::vector<uint8_t> m_idx1;
     uint32_t m_firstCapacity = 0;
     uint32_t m_laterCapacity = 0;

@@ -1,5 +1,6 @@
 #include "platform/avi/AviTestKit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,7 +77,8 @@ Recorded Record(const std::string& path, int width, int height, uint32_t frames)
     return r;
 }
 
-void ExpectPlays(const std::string& path, int width, int height, uint32_t frames, const ReadRules& rules) {
+void ExpectPlays(const std::string& path, int width, int height, uint32_t frames, const ReadRules& rules,
+                 uint32_t wholeFrames) {
     const size_t frameBytes = FrameFormat(width, height).biSizeImage;
     const AviReport report = ReadAvi(path, rules);
     ASSERT_EQ(report.error, "") << path;
@@ -89,7 +91,8 @@ void ExpectPlays(const std::string& path, int width, int height, uint32_t frames
     });
     EXPECT_EQ(decode.exitCode, 0) << decode.errors;
     EXPECT_EQ(decode.errors, "");
-    EXPECT_EQ(decode.frames, frames) << decode.errors;
+    EXPECT_GE(decode.frames, frames) << decode.errors;
+    EXPECT_LE(decode.frames, std::max(frames, wholeFrames)) << decode.errors;
     EXPECT_EQ(decode.leftover, 0u);
     EXPECT_EQ(wrong, 0u) << "frames decoded unlike the ones written";
 }

@@ -35,9 +35,11 @@ struct Recorded {
 // everything released at the end.
 Recorded Record(const std::string& path, int width, int height, uint32_t frames);
 
-// The file's structure holds and it holds exactly `frames` frames of the
-// pattern, by our reader and by ffmpeg (which exits 0).
-void ExpectPlays(const std::string& path, int width, int height, uint32_t frames, const ReadRules& rules = {});
+// The file's structure holds and it declares exactly `frames` frames of the
+// pattern; ffmpeg exits 0 and plays them, and no more than `wholeFrames`
+// (more than `frames` when it finds frames written after the last refresh).
+void ExpectPlays(const std::string& path, int width, int height, uint32_t frames, const ReadRules& rules = {},
+                 uint32_t wholeFrames = 0);
 
 // Writer options for one scope.
 class ScopedWriterOptions {
