@@ -19,10 +19,6 @@ constexpr uint32_t MIN_SEGMENT = 4096;
 constexpr uint64_t MAX_SEGMENT = UINT32_MAX;  // RIFF sizes and index offsets are 32-bit
 // Index room per segment stays bounded when frames are tiny.
 constexpr uint32_t MAX_ENTRIES = 1u << 16;
-constexpr FOURCC FRAME_CHUNK = MakeFourCc('0', '0', 'd', 'b');
-constexpr DWORD NOT_KEY = 0x80000000u;
-
-uint32_t Even(uint32_t n) { return n + (n & 1); }
 
 uint32_t Capacity(uint64_t room, uint64_t perFrame) {
     return uint32_t(std::min<uint64_t>(room / perFrame, MAX_ENTRIES));
@@ -112,7 +108,7 @@ HRESULT AviFile::Write(LONG position, LONG samples, const void* data, LONG size,
     if (m_failed) return AVIERR_FILEWRITE;
     if (samples != 1 || size < 0 || (size > 0 && !data) || position < 0 || uint32_t(position) != m_frames)
         return AVIERR_BADPARAM;
-    const uint32_t chunk = 8 + Even(uint32_t(size));
+    const uint32_t chunk = 8 + EvenSize(uint32_t(size));
     if (!Fits(chunk)) {
         // A sample too big for any segment is refused without ending the stream.
         if (m_segmentFrames == 0 || uint64_t(SegmentHeadBytes(m_laterCapacity)) + chunk > m_options.segmentSize)
@@ -183,9 +179,9 @@ bool AviFile::WriteIdx1() {
         const uint32_t sizeAndKey = GetLe32(entry + 4);
         uint8_t* row = out + 8 + 16 * size_t(i);
         PutLe32(row, FRAME_CHUNK);
-        PutLe32(row + 4, (sizeAndKey & NOT_KEY) ? 0 : AVIIF_KEYFRAME);
+        PutLe32(row + 4, (sizeAndKey & NOT_KEY_FRAME) ? 0 : AVIIF_KEYFRAME);
         PutLe32(row + 8, uint32_t(GetLe32(entry) - 8 - moviFourCc));
-        PutLe32(row + 12, sizeAndKey & ~NOT_KEY);
+        PutLe32(row + 12, sizeAndKey & ~NOT_KEY_FRAME);
     }
     const size_t bytes = 8 + 16 * size_t(m_firstFrames);
     if (!Append(out, bytes, m_firstMoviEnd)) return false;

@@ -19,15 +19,11 @@ constexpr uint8_t AVI_INDEX_OF_CHUNKS = 1;
 constexpr uint32_t AVIH_BYTES = 56;
 constexpr uint32_t STRH_BYTES = 56;
 constexpr uint32_t DMLH_BYTES = 248;
-constexpr uint32_t NOT_KEY = 0x80000000u;
-constexpr FOURCC FRAME_CHUNK = MakeFourCc('0', '0', 'd', 'b');
 
 void PutLe64(uint8_t* p, uint64_t v) {
     PutLe32(p, uint32_t(v));
     PutLe32(p + 4, uint32_t(v >> 32));
 }
-
-uint32_t Even(uint32_t n) { return n + (n & 1); }
 
 // Appends chunks to the head image; sizes of lists are set when they close.
 class Cursor {
@@ -44,7 +40,7 @@ public:
         FourCc(id);
         Dword(size);
         const uint32_t data = m_pos;
-        m_pos += Even(size);
+        m_pos += EvenSize(size);
         return data;
     }
     uint32_t OpenList(FOURCC kind, FOURCC type) {
@@ -67,8 +63,8 @@ uint32_t NameLength(const AVISTREAMINFOA& info) { return uint32_t(strnlen(info.s
 
 uint32_t AviHead::BytesBeforeIndex(const AVISTREAMINFOA& info, uint32_t formatSize) {
     const uint32_t nameLength = NameLength(info);
-    const uint32_t nameBytes = nameLength ? Even(nameLength + 1) + 8 : 0;
-    const uint32_t hdrl = 12 + 8 + AVIH_BYTES + 12 + 8 + STRH_BYTES + 8 + Even(formatSize) + nameBytes +
+    const uint32_t nameBytes = nameLength ? EvenSize(nameLength + 1) + 8 : 0;
+    const uint32_t hdrl = 12 + 8 + AVIH_BYTES + 12 + 8 + STRH_BYTES + 8 + EvenSize(formatSize) + nameBytes +
                           8 + 24 + 16 * SUPER_INDEX_ENTRIES;
     return 12 + hdrl + 12 + 8 + DMLH_BYTES + 12;
 }
@@ -181,7 +177,7 @@ void AviHead::InitStdIndex(uint8_t* chunk, uint32_t capacity, uint64_t baseOffse
 void AviHead::SetStdIndexEntry(uint8_t* chunk, uint32_t n, uint32_t offsetFromBase, uint32_t size, bool key) {
     uint8_t* entry = chunk + 32 + 8 * size_t(n);
     PutLe32(entry, offsetFromBase);
-    PutLe32(entry + 4, key ? size : size | NOT_KEY);
+    PutLe32(entry + 4, key ? size : size | NOT_KEY_FRAME);
 }
 
 void AviHead::SetStdIndexInUse(uint8_t* chunk, uint32_t entries) { PutLe32(chunk + 12, entries); }

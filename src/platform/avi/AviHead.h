@@ -15,6 +15,12 @@
 
 namespace plat::avi {
 
+// Frame chunks of the one video stream, and the index flag of a delta frame.
+constexpr FOURCC FRAME_CHUNK = MakeFourCc('0', '0', 'd', 'b');
+constexpr DWORD NOT_KEY_FRAME = 0x80000000u;
+// Chunks are padded to an even size.
+constexpr uint32_t EvenSize(uint32_t n) { return n + (n & 1); }
+
 // Size of a standard index chunk ('ix00') with room for `entries` frames,
 // chunk header included.
 constexpr uint32_t StdIndexBytes(uint32_t entries) { return 32 + 8 * entries; }

@@ -5,7 +5,6 @@
 
 #include "autorun/TempDir.h"
 #include "platform/avi/AviTestKit.h"
-#include "platform/avi/FfmpegJudge.h"
 
 namespace avi_test {
 namespace {
@@ -25,13 +24,7 @@ TEST(AviLongTest, RecordingPastOneGibibytePlaysEveryFrame) {
     EXPECT_EQ(report.length, 1200u);
     EXPECT_EQ(report.dmlhFrames, 1200u);
 
-    const Probe probe = ProbeFile(path);
-    EXPECT_EQ(probe.exitCode, 0) << probe.errors;
-    EXPECT_EQ(probe.stream.at("nb_read_frames"), "1200");
-    EXPECT_EQ(probe.stream.at("width"), "640");
-    EXPECT_EQ(probe.stream.at("height"), "480");
-    EXPECT_EQ(probe.stream.at("r_frame_rate"), "10/1");
-    EXPECT_EQ(probe.stream.at("duration"), "120.000000");
+    ExpectProbe(path, 640, 480, 1200);
     ExpectPlays(path, 640, 480, 1200);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/avi/AviTestKit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,18 @@ void ExpectPlays(const std::string& path, int width, int height, uint32_t frames
     EXPECT_LE(decode.frames, std::max(frames, wholeFrames)) << decode.errors;
     EXPECT_EQ(decode.leftover, 0u);
     EXPECT_EQ(wrong, 0u) << "frames decoded unlike the ones written";
+}
+
+void ExpectProbe(const std::string& path, int width, int height, uint32_t frames) {
+    const Probe probe = ProbeFile(path);
+    EXPECT_EQ(probe.exitCode, 0) << probe.errors;
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%u.%u00000", frames / 10, frames % 10);
+    const std::map<std::string, std::string> expected = {
+        {"codec_name", "rawvideo"},        {"width", std::to_string(width)}, {"height", std::to_string(height)},
+        {"r_frame_rate", "10/1"},          {"duration", duration},
+        {"nb_read_frames", std::to_string(frames)}};
+    EXPECT_EQ(probe.stream, expected);
 }
 
 }  // namespace avi_test

@@ -41,6 +41,10 @@ Recorded Record(const std::string& path, int width, int height, uint32_t frames)
 void ExpectPlays(const std::string& path, int width, int height, uint32_t frames, const ReadRules& rules = {},
                  uint32_t wholeFrames = 0);
 
+// ffprobe -count_frames finds `frames` frames of width x height at 10/1,
+// playing frames / 10 seconds.
+void ExpectProbe(const std::string& path, int width, int height, uint32_t frames);
+
 // Writer options for one scope.
 class ScopedWriterOptions {
 public:

@@ -44,13 +44,7 @@ TEST(AviWriterTest, RecordingOf25FramesPlaysTwoAndAHalfSeconds) {
     ASSERT_EQ(report.format.size(), sizeof format);
     EXPECT_EQ(std::memcmp(report.format.data(), &format, sizeof format), 0) << "strf is the format as given";
 
-    const Probe probe = ProbeFile(path);
-    EXPECT_EQ(probe.exitCode, 0) << probe.errors;
-    EXPECT_EQ(probe.stream.at("nb_read_frames"), "25");
-    EXPECT_EQ(probe.stream.at("width"), "640");
-    EXPECT_EQ(probe.stream.at("height"), "480");
-    EXPECT_EQ(probe.stream.at("r_frame_rate"), "10/1");
-    EXPECT_EQ(probe.stream.at("duration"), "2.500000");
+    ExpectProbe(path, 640, 480, 25);
     ExpectPlays(path, 640, 480, 25);
 
     // The same frames through idx1 alone, as a reader without OpenDML sees them.
@@ -90,11 +84,7 @@ TEST_P(AviSegmentTest, EveryFramePlaysAndEveryRiffStaysUnderTheSegmentSize) {
     EXPECT_EQ(report.segments, GetParam().riffs);
     EXPECT_TRUE(report.hasIdx1);
     ExpectPlays(path, W, H, GetParam().frames, rules);
-    if (GetParam().frames) {
-        const Probe probe = ProbeFile(path);
-        EXPECT_EQ(probe.exitCode, 0) << probe.errors;
-        EXPECT_EQ(probe.stream.at("nb_read_frames"), std::to_string(GetParam().frames));
-    }
+    if (GetParam().frames) ExpectProbe(path, W, H, GetParam().frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AviSegmentTest,
