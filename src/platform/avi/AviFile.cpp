@@ -19,6 +19,8 @@ constexpr uint32_t MIN_SEGMENT = 4096;
 constexpr uint64_t MAX_SEGMENT = UINT32_MAX;  // RIFF sizes and index offsets are 32-bit
 // Index room per segment stays bounded when frames are tiny.
 constexpr uint32_t MAX_ENTRIES = 1u << 16;
+// A BITMAPINFOHEADER with the largest colour table and bit fields fits.
+constexpr LONG MAX_FORMAT = 4096;
 
 uint32_t Capacity(uint64_t room, uint64_t perFrame) {
     return uint32_t(std::min<uint64_t>(room / perFrame, MAX_ENTRIES));
@@ -60,7 +62,7 @@ HRESULT AviFile::CreateStream(const AVISTREAMINFOA& info, AviStream** out) {
 HRESULT AviFile::SetFormat(LONG position, const void* format, LONG size) {
     if (m_headWritten || m_failed) return AVIERR_BADSTATE;
     if (position != 0) return AVIERR_UNSUPPORTED;
-    if (!format || size < 40) return AVIERR_BADFORMAT;
+    if (!format || size < 40 || size > MAX_FORMAT) return AVIERR_BADFORMAT;
     const auto* bytes = static_cast<const uint8_t*>(format);
     const int64_t width = int32_t(GetLe32(bytes + 4));
     const int64_t height = std::abs(int64_t(int32_t(GetLe32(bytes + 8))));

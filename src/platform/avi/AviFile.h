@@ -20,7 +20,7 @@ namespace plat::avi {
 
 struct WriterOptions {
     FileIo* io = nullptr;                 // null: the real file calls
-    uint64_t segmentSize = 1ull << 30;    // largest RIFF, its own header included
+    uint64_t segmentSize = 1ull << 30;    // largest RIFF, its own header included (4 KiB to 4 GiB - 1)
 };
 
 class AviFile {

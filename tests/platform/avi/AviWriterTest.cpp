@@ -153,6 +153,7 @@ TEST(AviWriterTest, RefusesMisuseWithResults) {
     EXPECT_EQ(AVIStreamWrite(h.stream, 0, 1, frame.data(), size, AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_BADSTATE);
     const plat::BITMAPINFOHEADER format = FrameFormat(W, H);
     EXPECT_EQ(AVIStreamSetFormat(h.stream, 0, &format, 39), AVIERR_BADFORMAT);
+    EXPECT_EQ(AVIStreamSetFormat(h.stream, 0, &format, 1 << 20), AVIERR_BADFORMAT);
     EXPECT_EQ(AVIStreamSetFormat(h.stream, 1, &format, sizeof format), AVIERR_UNSUPPORTED);
     ASSERT_EQ(AVIStreamSetFormat(h.stream, 0, &format, sizeof format), AVIERR_OK);
     EXPECT_EQ(AVIStreamSetFormat(h.stream, 0, &format, sizeof format), AVIERR_BADSTATE);
