@@ -3,7 +3,11 @@
 #include <camchip/camchip.h>
 #include <camchip/camchip_codes.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "camchip/emulator/FrameSource.h"
@@ -32,6 +36,49 @@ void BM_Frame(benchmark::State& state) {
     state.counters["fps_one_core"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame)->Args({100, 0})->Args({100, 120})->Args({200, 120})->Args({400, 0})->Unit(benchmark::kMillisecond);
+
+// A frame right after a zoom change, which resamples the view's slide rows
+// again: what each step of a dragged zoom slider costs the streaming thread.
+void BM_FrameAfterZoomChange(benchmark::State& state) {
+    VirtualCamera& camera = VirtualCamera::Instance();
+    camera.Reset();
+    FrameSource source(camera);
+    int zoom = 100;
+    for (auto _ : state) {
+        zoom = zoom >= 400 ? 100 : zoom + 7;
+        camera.Live().zoom = zoom;
+        camera.Live().generation.fetch_add(1);
+        source.Step();
+    }
+}
+BENCHMARK(BM_FrameAfterZoomChange)->Unit(benchmark::kMillisecond);
+
+// A 3712 x 2784 raw picture, from the prepare step to the sample file and its
+// by-products in a temporary folder, as the raw capture gets it.
+void BM_LargestRaw(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    VirtualCamera& camera = VirtualCamera::Instance();
+    camchip::emu::CameraConfig config;
+    config.rawWidth = 3712;
+    config.rawHeight = 2784;
+    camera.Reset(config);
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("camchip-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    uint8_t reply[64];
+    for (auto _ : state) {
+        if (VendorCommandBulkRead(CAMCHIP_REQUEST_SEQUENCE, 2, 4, 64, reply) != CAMCHIP_OK ||
+            Save_DRAM_Rawdata10_Image(0, 1, nullptr) != CAMCHIP_OK) {
+            state.SkipWithError("the raw picture failed");
+            break;
+        }
+    }
+    state.counters["sample_bytes"] = double(fs::file_size("Rawdata10.dat"));
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_LargestRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A 3712 x 2784 still, from the capture request to the last block in a
 // buffer, as the application fetches it.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "autorun/CRasterImage.h"
-#include "autorun/CSlideEffect.h"
 #include "autorun/MenuStrings.h"
+#include "autorun/RasterImage.h"
+#include "autorun/SlideEffect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (SetMenuMessageSink([](plat::HWND, const char*) {}), true);

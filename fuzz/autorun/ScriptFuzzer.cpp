@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "autorun/CScriptReader.h"
-#include "autorun/CSlideshow.h"
 #include "autorun/MacroDirectories.h"
 #include "autorun/MenuStrings.h"
+#include "autorun/ScriptReader.h"
+#include "autorun/Slideshow.h"
 #include "autorun/ValueMacro.h"
 #include "platform/os/ProfileParser.h"
 

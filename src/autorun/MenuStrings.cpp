@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 
 namespace {

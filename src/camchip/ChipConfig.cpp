@@ -89,9 +89,23 @@ bool ApplyCameraKey(const std::string& key, const std::string& value, emu::Camer
     if (key == "firmwareminor") return ParseInt(value, 0, 99, c.firmwareMinor);
     if (key == "customsize") return ParseBool(value, c.customSize);
     if (key == "rawimage") return ParseBool(value, c.rawImage);
-    if (key == "rawwidth") return ParseInt(value, 16, 4096, c.rawWidth) && c.rawWidth % 4 == 0;
+    if (key == "rawwidth") return ParseInt(value, 16, 4096, c.rawWidth) && c.rawWidth % 2 == 0;
     if (key == "rawheight") return ParseInt(value, 16, 4096, c.rawHeight) && c.rawHeight % 2 == 0;
     if (key == "picturewaiting") return ParseBool(value, c.pictureWaiting);
+    if (key == "abortafterframes") return ParseInt(value, 0, INT_MAX, c.video.abortAfterFrames);
+    if (key == "videoinuse") return ParseBool(value, c.video.inUse);
+    if (key == "videowidth" || key == "videoheight") {
+        const bool width = key == "videowidth";
+        int& size = width ? c.video.width : c.video.height;
+        const int most = width ? emu::VideoFaults::MAX_WIDTH : emu::VideoFaults::MAX_HEIGHT;
+        return ParseInt(value, 0, most, size) && (size == 0 || size >= emu::VideoFaults::MIN_SIZE);
+    }
+    if (key == "videoframebytes") {
+        int bytes;
+        if (!ParseInt(value, 0, int(emu::VideoFaults::MAX_FRAME_BYTES), bytes)) return false;
+        c.video.frameBytes = uint32_t(bytes);
+        return true;
+    }
     if (key == "plugged") return ParseBool(value, c.plugged);
     if (key == "busyanswers") {
         int n;
@@ -172,6 +186,8 @@ int ParseChipConfig(const std::string& text, ChipConfig& config) {
             return CAMCHIP_ERR_NO_CONFIG;
     }
     if (!AddFailure(fail, parsed.camera)) return CAMCHIP_ERR_NO_CONFIG;
+    // A frame size needs both sides.
+    if ((parsed.camera.video.width == 0) != (parsed.camera.video.height == 0)) return CAMCHIP_ERR_NO_CONFIG;
     config = parsed;
     return CAMCHIP_OK;
 }

@@ -9,6 +9,13 @@
 //   FailRequest=0xA3,10   FailCode=5        (request,value[,index] that fails)
 //   BadStatus=0xA0,0,1,1                    (request,value,index,first reply byte)
 //   ReplyWord=0xA0,0,5,1,600000             (request,value,index,byte offset,32-bit value)
+//   AbortAfterFrames=0    (the video stream ends after that many frames; 0 never)
+//   VideoInUse=0          (another program holds the video device)
+//   VideoWidth=0          VideoHeight=0     (the camera's own frame size; 0 for 640 x 480)
+//   VideoFrameBytes=0     (every frame buffer's length; 0 for the picture's own)
+//
+// Raw sizes are even, 16 to 4096; video sizes 16 to 1920 x 1440, both
+// given or neither; frame buffers at most 16 MiB.
 //
 // Section and key names are compared without regard to case; ';' and '#'
 // start comment lines.

@@ -4,8 +4,4 @@
 
 #include <atomic>
 
-namespace device {
-
 std::atomic<bool>& CameraConnectedFlag();
-
-}  // namespace device

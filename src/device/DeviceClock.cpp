@@ -3,8 +3,6 @@
 #include <chrono>
 #include <thread>
 
-namespace device {
-
 namespace {
 
 class SleepingClock : public IDeviceClock {
@@ -20,5 +18,3 @@ IDeviceClock& SystemDeviceClock() {
     static SleepingClock clock;
     return clock;
 }
-
-}  // namespace device

@@ -2,8 +2,6 @@
 // channel a clock that records them instead of sleeping.
 #pragma once
 
-namespace device {
-
 class IDeviceClock {
 public:
     virtual ~IDeviceClock() = default;
@@ -12,5 +10,3 @@ public:
 
 // Sleeps for real.
 IDeviceClock& SystemDeviceClock();
-
-}  // namespace device

@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "device/CameraConnection.h"
-#include "platform/ui/MessageBox.h"
-
-namespace device {
+#include "platform/controls/MessageBox.h"
 
 namespace {
 
@@ -230,5 +228,3 @@ int CVendorChannel::SetCameraClock(const std::tm& localTime) {
     if ((code = step(2)) != CAMCHIP_OK) return code;
     return step(3);
 }
-
-}  // namespace device

@@ -12,8 +12,6 @@
 #include "device/DeviceClock.h"
 #include "platform/Types.h"
 
-namespace device {
-
 // The camera's firmware information.
 struct FirmwareInfo {
     char modelName[9] = {};  // 8 characters and a NUL
@@ -82,5 +80,3 @@ private:
     plat::HWND m_owner = 0;
     uint8_t m_reply[REPLY_SIZE] = {};
 };
-
-}  // namespace device

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace {
 // The framework's message box carries the application's name as caption.

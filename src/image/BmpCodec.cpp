@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/DibImage.h"
+#include "common/LittleEndian.h"
+#include "image/DibPixels.h"
 #include "image/ImageCodecs.h"
 #include "image/ImageStream.h"
 
 using plat::RGBQUAD;
+using zx::GetLe16;
+using zx::GetLe32;
+using zx::PutLe16;
+using zx::PutLe32;
 
 namespace {
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 
 int MaskShift(uint32_t mask) {
     int s = 0;
@@ -40,13 +40,13 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
     return uint8_t(v * 255 / max);
 }
 
-bool Fail(CDibImage& image, const char* text) {
+bool Fail(CDibPixels& image, const char* text) {
     image.SetLastError(text);
     return false;
 }
 
 // Expands RLE data into the (zeroed) rows; stops at the end of the data.
-bool DecodeRle(CDibImage& image, const uint8_t* data, size_t size, bool four) {
+bool DecodeRle(CDibPixels& image, const uint8_t* data, size_t size, bool four) {
     int w = image.GetWidth(), h = image.GetHeight();
     size_t stride = size_t(image.GetEffWidth());
     uint8_t* bits = image.GetBits();
@@ -94,18 +94,18 @@ bool DecodeRle(CDibImage& image, const uint8_t* data, size_t size, bool four) {
 
 }  // namespace
 
-bool BmpDecode(CDibImage& image, CImageStream& stream) {
+bool BmpDecode(CDibPixels& image, CImageStream& stream) {
     long start = stream.Tell();
     long total = stream.Size();
     if (start < 0 || total < start) return Fail(image, "Not a BMP");
     size_t avail = size_t(total - start);
     uint8_t fh[14];
     if (stream.Read(fh, 1, 14) != 14 || fh[0] != 'B' || fh[1] != 'M') return Fail(image, "Not a BMP");
-    uint32_t offBits = Le32(fh + 10);
+    uint32_t offBits = GetLe32(fh + 10);
 
     uint8_t ih[124] = {};
     if (stream.Read(ih, 1, 4) != 4) return Fail(image, "Not a BMP");
-    uint32_t headerSize = Le32(ih);
+    uint32_t headerSize = GetLe32(ih);
     if (headerSize != 12 && (headerSize < 40 || headerSize > avail)) return Fail(image, "Unknown BMP header");
     size_t toRead = (headerSize > sizeof(ih) ? sizeof(ih) : headerSize) - 4;
     if (stream.Read(ih + 4, 1, toRead) != toRead) return Fail(image, "BMP header truncated");
@@ -118,19 +118,19 @@ bool BmpDecode(CDibImage& image, CImageStream& stream) {
     int32_t xPels = 0, yPels = 0;
     bool core = headerSize == 12;
     if (core) {
-        width = Le16(ih + 4);
-        height = int16_t(Le16(ih + 6));
-        planes = Le16(ih + 8);
-        bpp = Le16(ih + 10);
+        width = GetLe16(ih + 4);
+        height = int16_t(GetLe16(ih + 6));
+        planes = GetLe16(ih + 8);
+        bpp = GetLe16(ih + 10);
     } else {
-        width = int32_t(Le32(ih + 4));
-        height = int32_t(Le32(ih + 8));
-        planes = Le16(ih + 12);
-        bpp = Le16(ih + 14);
-        compression = Le32(ih + 16);
-        xPels = int32_t(Le32(ih + 24));
-        yPels = int32_t(Le32(ih + 28));
-        clrUsed = Le32(ih + 32);
+        width = int32_t(GetLe32(ih + 4));
+        height = int32_t(GetLe32(ih + 8));
+        planes = GetLe16(ih + 12);
+        bpp = GetLe16(ih + 14);
+        compression = GetLe32(ih + 16);
+        xPels = int32_t(GetLe32(ih + 24));
+        yPels = int32_t(GetLe32(ih + 28));
+        clrUsed = GetLe32(ih + 32);
     }
     bool topDown = height < 0;
     if (topDown) height = -height;
@@ -155,9 +155,9 @@ bool BmpDecode(CDibImage& image, CImageStream& stream) {
         if (headerSize == 40) {
             uint8_t m[12];
             if (stream.Read(m, 1, 12) != 12) return Fail(image, "BMP header truncated");
-            for (int i = 0; i < 3; ++i) masks[i] = Le32(m + 4 * i);
+            for (int i = 0; i < 3; ++i) masks[i] = GetLe32(m + 4 * i);
         } else {
-            for (int i = 0; i < 3; ++i) masks[i] = Le32(ih + 40 + 4 * i);
+            for (int i = 0; i < 3; ++i) masks[i] = GetLe32(ih + 40 + 4 * i);
         }
     }
 
@@ -212,7 +212,7 @@ bool BmpDecode(CDibImage& image, CImageStream& stream) {
             std::memcpy(dst, row, stride);
         } else {
             for (int x = 0; x < w; ++x) {
-                uint32_t px = bpp == 16 ? Le16(row + 2 * x) : Le32(row + 4 * x);
+                uint32_t px = bpp == 16 ? GetLe16(row + 2 * x) : GetLe32(row + 4 * x);
                 dst[3 * x] = Channel(px, masks[2]);
                 dst[3 * x + 1] = Channel(px, masks[1]);
                 dst[3 * x + 2] = Channel(px, masks[0]);
@@ -224,7 +224,7 @@ bool BmpDecode(CDibImage& image, CImageStream& stream) {
     return true;
 }
 
-bool BmpEncode(const CDibImage& image, CImageStream& stream, char* error, int errorSize) {
+bool BmpEncode(const CDibPixels& image, CImageStream& stream, char* error, int errorSize) {
     int colors = image.GetNumColors();
     size_t pixels = size_t(image.GetEffWidth()) * size_t(image.GetHeight());
     size_t offBits = 14 + 40 + size_t(colors) * 4;
@@ -234,18 +234,18 @@ bool BmpEncode(const CDibImage& image, CImageStream& stream, char* error, int er
         return false;
     }
     uint8_t fh[14] = {'B', 'M'};
-    Put32(fh + 2, uint32_t(fileSize));
-    Put32(fh + 10, uint32_t(offBits));
+    PutLe32(fh + 2, uint32_t(fileSize));
+    PutLe32(fh + 10, uint32_t(offBits));
     uint8_t ih[40] = {};
-    Put32(ih, 40);
-    Put32(ih + 4, uint32_t(image.GetWidth()));
-    Put32(ih + 8, uint32_t(image.GetHeight()));
-    Put16(ih + 12, 1);
-    Put16(ih + 14, uint32_t(image.GetBpp()));
-    Put32(ih + 20, uint32_t(pixels));
-    Put32(ih + 24, uint32_t(image.GetXDpi() * INCHES_PER_METRE + 0.5));
-    Put32(ih + 28, uint32_t(image.GetYDpi() * INCHES_PER_METRE + 0.5));
-    Put32(ih + 32, uint32_t(colors));
+    PutLe32(ih, 40);
+    PutLe32(ih + 4, uint32_t(image.GetWidth()));
+    PutLe32(ih + 8, uint32_t(image.GetHeight()));
+    PutLe16(ih + 12, 1);
+    PutLe16(ih + 14, uint32_t(image.GetBpp()));
+    PutLe32(ih + 20, uint32_t(pixels));
+    PutLe32(ih + 24, uint32_t(image.GetXDpi() * INCHES_PER_METRE + 0.5));
+    PutLe32(ih + 28, uint32_t(image.GetYDpi() * INCHES_PER_METRE + 0.5));
+    PutLe32(ih + 32, uint32_t(colors));
     bool ok = stream.Write(fh, 1, 14) == 14 && stream.Write(ih, 1, 40) == 40;
     if (ok && colors) ok = stream.Write(image.GetPalette(), 4, size_t(colors)) == size_t(colors);
     if (ok) ok = stream.Write(image.GetBits(), 1, pixels) == pixels;

@@ -35,17 +35,12 @@ int CDibImage::Draw(plat::Dc* dc, int x, int y, int cx, int cy, const RECT* clip
     if (cx < 0) cx = width;
     if (cy < 0) cy = height;
 
-    // The caller's clip is restored exactly afterwards.
-    plat::Region savedClip;
-    bool hadClip = false;
+    // The caller's clip and stretch mode come back as they were.
+    plat::DcStateSaver saver(*dc);
     if (clip) {
-        hadClip = dc->GetClipRgn(&savedClip);
         plat::Region limit(*clip);
         dc->ExtSelectClipRgn(&limit, plat::RGN_AND);
     }
-    auto restoreClip = [&]() {
-        if (clip) dc->SelectClipRgn(hadClip ? &savedClip : nullptr);
-    };
 
     RECT clipBox{};
     dc->GetClipBox(&clipBox);
@@ -58,20 +53,15 @@ int CDibImage::Draw(plat::Dc* dc, int x, int y, int cx, int cy, const RECT* clip
         int rows = dc->SetDIBitsToDevice(x, y, plat::DWORD(width), plat::DWORD(height), 0, 0, 0, plat::UINT(height),
                                          GetBits(), reinterpret_cast<const plat::BITMAPINFO*>(m_dib),
                                          plat::DIB_RGB_COLORS);
-        restoreClip();
         return rows ? 1 : 0;
     }
-    if (block.IsEmpty()) {
-        restoreClip();
-        return 0;
-    }
+    if (block.IsEmpty()) return 0;
 
     const int bw = block.Width(), bh = block.Height();
     plat::BITMAPINFO info = Info24(bw, bh);
     void* bitsPtr = nullptr;
     std::unique_ptr<plat::Bitmap> section = plat::Bitmap::CreateDIBSection(&info, &bitsPtr);
     if (!section || !bitsPtr) {
-        restoreClip();
         SetLastError("CDibImage::Draw : no memory");
         return 0;
     }
@@ -134,7 +124,6 @@ int CDibImage::Draw(plat::Dc* dc, int x, int y, int cx, int cy, const RECT* clip
     }
     int rows = dc->SetDIBitsToDevice(block.left, block.top, plat::DWORD(bw), plat::DWORD(bh), 0, 0, 0,
                                      plat::UINT(bh), bits, &info, plat::DIB_RGB_COLORS);
-    restoreClip();
     return rows ? 1 : 0;
 }
 

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "image/DibImage.h"
+#include "image/DibPixels.h"
 #include "image/ImageCodecs.h"
 #include "image/ImageStream.h"
 
@@ -52,7 +52,7 @@ struct DecodeState {
     uint8_t* line = nullptr;
 };
 
-bool RunDecode(DecodeState& s, size_t size, CDibImage& image) {
+bool RunDecode(DecodeState& s, size_t size, CDibPixels& image) {
     s.cinfo.err = jpeg_std_error(&s.err.pub);
     s.err.pub.error_exit = OnError;
     s.err.pub.emit_message = OnMessage;
@@ -70,7 +70,7 @@ bool RunDecode(DecodeState& s, size_t size, CDibImage& image) {
     s.cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_calc_output_dimensions(&s.cinfo);
     uint64_t pixels = uint64_t(s.cinfo.output_width) * s.cinfo.output_height;
-    if (pixels == 0 || pixels * 4 > CDibImage::MAX_PIXEL_BYTES) {
+    if (pixels == 0 || pixels * 4 > CDibPixels::MAX_PIXEL_BYTES) {
         jpeg_destroy_decompress(&s.cinfo);
         image.SetLastError("JPEG picture too large");
         return false;
@@ -129,7 +129,7 @@ struct EncodeState {
     uint8_t* line = nullptr;
 };
 
-bool RunEncode(EncodeState& s, const CDibImage& image, char* error, int errorSize) {
+bool RunEncode(EncodeState& s, const CDibPixels& image, char* error, int errorSize) {
     s.cinfo.err = jpeg_std_error(&s.err.pub);
     s.err.pub.error_exit = OnError;
     s.err.pub.emit_message = OnMessage;
@@ -165,7 +165,7 @@ bool RunEncode(EncodeState& s, const CDibImage& image, char* error, int errorSiz
 
 }  // namespace
 
-bool JpegDecode(CDibImage& image, CImageStream& stream) {
+bool JpegDecode(CDibPixels& image, CImageStream& stream) {
     DecodeState state;
     size_t size = 0;
     state.data = ReadAll(stream, &size);
@@ -180,7 +180,7 @@ bool JpegDecode(CDibImage& image, CImageStream& stream) {
     return ok;
 }
 
-bool JpegEncode(const CDibImage& image, CImageStream& stream, char* error, int errorSize) {
+bool JpegEncode(const CDibPixels& image, CImageStream& stream, char* error, int errorSize) {
     if (!(image.GetBpp() == 24 || (image.GetBpp() == 8 && image.IsGrayScale()))) {
         std::snprintf(error, size_t(errorSize), "JPEG can save only RGB or GreyScale images");
         return false;

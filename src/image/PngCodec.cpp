@@ -7,7 +7,7 @@
 
 #include <png.h>
 
-#include "image/DibImage.h"
+#include "image/DibPixels.h"
 #include "image/ImageCodecs.h"
 #include "image/ImageStream.h"
 
@@ -48,7 +48,7 @@ struct DecodeState {
     png_bytep* rows = nullptr;
 };
 
-bool RunDecode(DecodeState& s, PngIo& io, CDibImage& image) {
+bool RunDecode(DecodeState& s, PngIo& io, CDibPixels& image) {
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning);
     if (!s.png) {
         image.SetLastError("PNG: no memory");
@@ -72,7 +72,7 @@ bool RunDecode(DecodeState& s, PngIo& io, CDibImage& image) {
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     uint64_t pixels = uint64_t(width) * height;
-    if (pixels == 0 || pixels * 4 > CDibImage::MAX_PIXEL_BYTES) png_error(s.png, "PNG picture too large");
+    if (pixels == 0 || pixels * 4 > CDibPixels::MAX_PIXEL_BYTES) png_error(s.png, "PNG picture too large");
 
     // Everything becomes 8-bit BGRA; the alpha plane is kept only when the
     // picture has transparency.
@@ -132,7 +132,7 @@ struct EncodeState {
     uint8_t* line = nullptr;
 };
 
-bool RunEncode(EncodeState& s, PngIo& io, const CDibImage& image) {
+bool RunEncode(EncodeState& s, PngIo& io, const CDibPixels& image) {
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning);
     if (!s.png) return false;
     s.info = png_create_info_struct(s.png);
@@ -182,7 +182,7 @@ bool RunEncode(EncodeState& s, PngIo& io, const CDibImage& image) {
 
 }  // namespace
 
-bool PngDecode(CDibImage& image, CImageStream& stream) {
+bool PngDecode(CDibPixels& image, CImageStream& stream) {
     PngIo io{&stream, {}};
     DecodeState state;
     bool ok = RunDecode(state, io, image);
@@ -193,7 +193,7 @@ bool PngDecode(CDibImage& image, CImageStream& stream) {
     return ok;
 }
 
-bool PngEncode(const CDibImage& image, CImageStream& stream, char* error, int errorSize) {
+bool PngEncode(const CDibPixels& image, CImageStream& stream, char* error, int errorSize) {
     PngIo io{&stream, {}};
     EncodeState state;
     bool ok = RunEncode(state, io, image);

@@ -1,9 +1,11 @@
-// File writing and little-endian field access shared by the data files (not exported).
+// File writing and field access shared by the data files (not exported).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "common/LittleEndian.h"
 
 namespace kelvara {
 
@@ -13,36 +15,14 @@ namespace kelvara {
 // from errno on failure.
 int WriteFileReplacing(const char* path, const uint8_t* data, size_t size);
 
-inline void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-inline void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void PutBe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * (3 - i)));
-}
-inline uint32_t GetLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t GetBe32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-inline void PutFloat(uint8_t* p, float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    PutLe32(p, bits);
-}
-inline float GetFloat(const uint8_t* p) {
-    uint32_t bits = GetLe32(p);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
+// The data files' fields, from the shared header.
+using zx::GetBe32;
+using zx::GetLe16;
+using zx::GetLe32;
+using zx::PutBe32;
+using zx::PutLe16;
+using zx::PutLe32;
+inline float GetFloat(const uint8_t* p) { return zx::GetLeFloat(p); }
+inline void PutFloat(uint8_t* p, float v) { zx::PutLeFloat(p, v); }
 
 }  // namespace kelvara

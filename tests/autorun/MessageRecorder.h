@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "autorun/MenuStrings.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 
 // Boxes are recorded, never shown, even where DISPLAY names an X server.
 class HeadlessEnvironment : public ::testing::Environment {

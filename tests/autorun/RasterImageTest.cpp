@@ -1,4 +1,4 @@
-#include "autorun/CRasterImage.h"
+#include "autorun/RasterImage.h"
 
 #include <gtest/gtest.h>
 

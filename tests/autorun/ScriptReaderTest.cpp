@@ -1,4 +1,4 @@
-#include "autorun/CScriptReader.h"
+#include "autorun/ScriptReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
-#include "TempDir.h"
-#include "autorun/CRasterImage.h"
 #include "autorun/MacroDirectories.h"
+#include "autorun/RasterImage.h"
+#include "support/TempDir.h"
 
 namespace {
 

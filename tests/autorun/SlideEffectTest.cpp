@@ -1,4 +1,4 @@
-#include "autorun/CSlideEffect.h"
+#include "autorun/SlideEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "autorun/CSlideshow.h"
+#include "autorun/Slideshow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
-#include "TempDir.h"
-#include "autorun/CScriptReader.h"
 #include "autorun/MacroDirectories.h"
+#include "autorun/ScriptReader.h"
+#include "support/TempDir.h"
 
 namespace {
 

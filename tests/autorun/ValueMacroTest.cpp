@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "autorun/CScriptReader.h"
 #include "autorun/MacroDirectories.h"
+#include "autorun/ScriptReader.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "BmpBuilder.h"
-#include "TempDir.h"
-#include "autorun/CScriptReader.h"
-#include "autorun/CWindowSlideshowHost.h"
 #include "autorun/MacroDirectories.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Window.h"
+#include "autorun/ScriptReader.h"
+#include "autorun/WindowSlideshowHost.h"
+#include "platform/test/Driver.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 

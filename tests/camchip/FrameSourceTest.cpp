@@ -17,7 +17,9 @@ namespace {
 
 using camchip::emu::FrameSource;
 using camchip::emu::ToneTables;
+using camchip::emu::VideoFaults;
 using camchip::emu::ViewRenderer;
+using StreamEvent = FrameSource::StreamEvent;
 
 constexpr int W = FrameSource::WIDTH;
 constexpr int H = FrameSource::HEIGHT;
@@ -243,6 +245,129 @@ TEST_F(FrameSourceTest, UnpluggedCameraDeliversNothingAndTellsTheListener) {
     EXPECT_TRUE(source.Step());
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(events, (std::vector<bool>{false, true}));
+}
+
+TEST_F(FrameSourceTest, SteppedStreamIsCutOffAfterNFramesWithOneAbort) {
+    VideoFaults faults;
+    faults.abortAfterFrames = 3;
+    camera().SetVideoFaults(faults);
+    int frames = 0;
+    std::vector<StreamEvent> events;
+    source.SetCallback([&](const uint8_t*, size_t) { ++frames; });
+    source.SetEventCallback([&](StreamEvent event) {
+        EXPECT_EQ(frames, 3);  // right after the last frame
+        events.push_back(event);
+    });
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(source.Step());
+    EXPECT_EQ(events, std::vector<StreamEvent>{StreamEvent::Aborted});
+    EXPECT_TRUE(source.IsAborted());
+    EXPECT_FALSE(source.Step());
+    EXPECT_FALSE(source.Start(200.0));
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(events.size(), 1u);
+
+    // Stopping ends the stream; the next one is cut off the same way.
+    source.Stop();
+    EXPECT_FALSE(source.IsAborted());
+    frames = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(source.Step());
+    EXPECT_FALSE(source.Step());
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(FrameSourceTest, StreamingThreadEndsWithTheAbort) {
+    VideoFaults faults;
+    faults.abortAfterFrames = 2;
+    camera().SetVideoFaults(faults);
+    Counter frames;
+    Counter aborts;
+    source.SetCallback([&](const uint8_t*, size_t) { frames.Add(); });
+    source.SetEventCallback([&](StreamEvent event) {
+        EXPECT_EQ(event, StreamEvent::Aborted);
+        aborts.Add();
+    });
+    ASSERT_TRUE(source.Start(200.0));
+    ASSERT_TRUE(aborts.WaitFor(1));
+    EXPECT_NE(aborts.Thread(), std::this_thread::get_id());
+    EXPECT_TRUE(source.IsAborted());
+    // Room for frames a stream that went on would deliver.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    source.Stop();
+    EXPECT_EQ(frames.Count(), 2);
+    EXPECT_EQ(aborts.Count(), 1);
+}
+
+TEST_F(FrameSourceTest, TheVideoDeviceHasOneHolder) {
+    FrameSource other(camera());
+    ASSERT_TRUE(source.Claim());
+    EXPECT_TRUE(source.Claim());
+    EXPECT_FALSE(other.Claim());
+    EXPECT_FALSE(other.Step());
+    EXPECT_FALSE(other.Start(30.0));
+    EXPECT_FALSE(other.IsStreaming());
+    source.Release();
+    EXPECT_TRUE(other.Step());  // claims by itself
+    EXPECT_TRUE(other.HoldsClaim());
+    other.Release();
+
+    VideoFaults held;
+    held.inUse = true;
+    camera().SetVideoFaults(held);
+    EXPECT_FALSE(source.Claim());
+    EXPECT_FALSE(source.Step());
+    EXPECT_FALSE(source.Start(30.0));
+    camera().SetVideoFaults(VideoFaults());
+    camera().Unplug();
+    EXPECT_FALSE(source.Claim());
+    camera().Replug();
+    EXPECT_TRUE(source.Claim());
+    // A holder keeps the device when another program asks for it later.
+    camera().SetVideoFaults(held);
+    EXPECT_TRUE(source.Step());
+}
+
+TEST_F(FrameSourceTest, OwnFormatIsDeliveredWhateverWasAsked) {
+    struct Case {
+        const char* name;
+        int width;  // 0: the usual size
+        int height;
+        uint32_t frameBytes;
+        size_t length;  // what the callback gets
+    };
+    const Case cases[] = {
+        {"smaller picture", 320, 240, 0, 320 * 240 * 3},
+        {"short buffer", 0, 0, 921000, 921000},
+        {"long buffer", 0, 0, 1000000, 1000000},
+        {"odd width, buffer cut", 161, 120, 50000, 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera().Reset();
+        VideoFaults faults;
+        faults.width = c.width;
+        faults.height = c.height;
+        faults.frameBytes = c.frameBytes;
+        camera().SetVideoFaults(faults);
+        FrameSource own(camera());
+        const int w = c.width ? c.width : W;
+        const int h = c.height ? c.height : H;
+        EXPECT_EQ(own.Format(), (FrameSource::FrameFormat{w, h, c.length}));
+        std::vector<uint8_t> got;
+        own.SetCallback([&](const uint8_t* buffer, size_t length) { got.assign(buffer, buffer + length); });
+        ASSERT_TRUE(own.Step());
+
+        // The same view at that size, rows packed bottom-up, then cut short
+        // or padded with zeros.
+        ViewRenderer reference;
+        reference.Prepare(w, h, 100);
+        const auto& live = camera().Live();
+        const ToneTables tones = ToneTables::ForSettings(live.gainR, live.gainG, live.gainB, 40, 0, 32);
+        const ptrdiff_t stride = ptrdiff_t(w) * 3;
+        std::vector<uint8_t> expected(size_t(stride) * h);
+        reference.Render(tones, live.defocus, 1, 0, h, expected.data() + (h - 1) * stride, -stride);
+        expected.resize(c.length, 0);
+        EXPECT_TRUE(got == expected);
+    }
 }
 
 // Pictures for a person to look at: the default view, and a zoomed view with

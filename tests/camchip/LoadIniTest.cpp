@@ -52,7 +52,16 @@ TEST_F(LoadIniTest, RefusedFiles) {
         {"unknown transport", "[Transport]\nType=Usb\n", CAMCHIP_ERR_TRANSPORT},
         {"model too long", "[Transport]\nType=Virtual\n[VirtualCamera]\nModel=ABCDEFGHI\n", CAMCHIP_ERR_NO_CONFIG},
         {"not a number", "[Transport]\nType=Virtual\n[VirtualCamera]\nBusyAnswers=many\n", CAMCHIP_ERR_NO_CONFIG},
-        {"odd raw width", "[Transport]\nType=Virtual\n[VirtualCamera]\nRawWidth=1602\n", CAMCHIP_ERR_NO_CONFIG},
+        {"odd raw width", "[Transport]\nType=Virtual\n[VirtualCamera]\nRawWidth=1601\n", CAMCHIP_ERR_NO_CONFIG},
+        {"raw height above 4096", "[Transport]\nType=Virtual\n[VirtualCamera]\nRawHeight=4098\n", CAMCHIP_ERR_NO_CONFIG},
+        {"video width alone", "[Transport]\nType=Virtual\n[VirtualCamera]\nVideoWidth=320\n", CAMCHIP_ERR_NO_CONFIG},
+        {"video size too small", "[Transport]\nType=Virtual\n[VirtualCamera]\nVideoWidth=8\nVideoHeight=8\n",
+         CAMCHIP_ERR_NO_CONFIG},
+        {"video height too large", "[Transport]\nType=Virtual\n[VirtualCamera]\nVideoWidth=640\nVideoHeight=1441\n",
+         CAMCHIP_ERR_NO_CONFIG},
+        {"frame buffer above 16 MiB", "[Transport]\nType=Virtual\n[VirtualCamera]\nVideoFrameBytes=16777217\n",
+         CAMCHIP_ERR_NO_CONFIG},
+        {"negative abort", "[Transport]\nType=Virtual\n[VirtualCamera]\nAbortAfterFrames=-1\n", CAMCHIP_ERR_NO_CONFIG},
         {"busy as failure", "[Transport]\nType=Virtual\n[VirtualCamera]\nFailCode=22\n", CAMCHIP_ERR_NO_CONFIG},
         {"failing request without value", "[Transport]\nType=Virtual\n[VirtualCamera]\nFailRequest=0xA3\nFailCode=5\n",
          CAMCHIP_ERR_NO_CONFIG},
@@ -85,8 +94,24 @@ TEST_F(LoadIniTest, SettingsAndFaultsReachTheCamera) {
         "FailRequest=0xA3,17\n"
         "FailCode=31\n"
         "BadStatus=0xA0,0,0,7\n"
-        "ReplyWord=0xA0,0,1,14,600000\n");
+        "ReplyWord=0xA0,0,1,14,600000\n"
+        "RawWidth=4094\n"
+        "RawHeight=4096\n"
+        "AbortAfterFrames=25\n"
+        "VideoInUse=1\n"
+        "VideoWidth=320\n"
+        "VideoHeight=240\n"
+        "VideoFrameBytes=1000\n");
     ASSERT_EQ(Load_IniFile(path.c_str()), CAMCHIP_OK);
+    EXPECT_EQ(camera().Config().rawWidth, 4094);
+    EXPECT_EQ(camera().Config().rawHeight, 4096);
+    camchip::emu::VideoFaults video;
+    video.abortAfterFrames = 25;
+    video.inUse = true;
+    video.width = 320;
+    video.height = 240;
+    video.frameBytes = 1000;
+    EXPECT_EQ(camera().ActiveVideoFaults(), video);
     uint8_t reply[64];
     EXPECT_EQ(Setting(10, 0, reply), CAMCHIP_BUSY);
     EXPECT_EQ(Setting(10, 0, reply), CAMCHIP_BUSY);
@@ -102,8 +127,12 @@ TEST_F(LoadIniTest, SettingsAndFaultsReachTheCamera) {
     ASSERT_EQ(Sequence(0, 1, reply), CAMCHIP_OK);  // the camera did not mind the status it gave
     EXPECT_EQ(Word(reply, 14), 600000u);
 
-    // Loading again replaces the configured faults.
+    // Loading again replaces the configured faults, and keeps those a test set.
+    camchip::emu::VideoFaults cutOff;
+    cutOff.abortAfterFrames = 7;
+    camera().SetVideoFaults(cutOff);
     ASSERT_EQ(Load_IniFile(Write("[Transport]\nType=Virtual\n").c_str()), CAMCHIP_OK);
+    EXPECT_EQ(camera().ActiveVideoFaults(), cutOff);
     EXPECT_EQ(Setting(17, 1), CAMCHIP_OK);
     ASSERT_EQ(Sequence(0, 0, reply), CAMCHIP_OK);
     EXPECT_EQ(reply[0], 0);

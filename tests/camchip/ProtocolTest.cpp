@@ -4,10 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CameraFixture.h"
@@ -19,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using camchip::emu::Fault;
 using camchip::emu::Op;
+using PacketAction = camchip::emu::VirtualCamera::PacketAction;
 
 class ProtocolTest : public CameraTest {};
 
@@ -327,6 +332,88 @@ TEST_F(ProtocolTest, UploadReportsProgress) {
     EXPECT_TRUE(Progress::calls.empty());
 }
 
+// A single-block still's upload: 512,000 bytes in eight 64 KB packets.
+class UploadHookTest : public ProtocolTest {
+protected:
+    static constexpr uint32_t PACKET = 65536;
+
+    void SetUp() override {
+        ProtocolTest::SetUp();
+        ASSERT_EQ(Setting(16, 8), CAMCHIP_OK);
+        uint32_t total, blocks;
+        Capture(total, blocks);
+        uint8_t reply[64];
+        ASSERT_EQ(Sequence(0, 2, reply), CAMCHIP_OK);
+        m_address = Word(reply, 1);
+        ASSERT_EQ(Upload(), CAMCHIP_OK);
+        m_whole = m_buffer;
+        Progress::calls.clear();
+    }
+    int Upload() { return UploadDram2Buffer(m_buffer.data(), m_address, CAMCHIP_BLOCK_SIZE, &Progress::Callback); }
+
+    uint32_t m_address = 0;
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(CAMCHIP_BLOCK_SIZE);
+    std::vector<uint8_t> m_whole;
+};
+
+TEST_F(UploadHookTest, HookSeesEveryPacketAfterItsProgress) {
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    camera().SetUploadPacketHook([&](uint32_t done, uint32_t total) {
+        EXPECT_EQ(Progress::calls.back(), std::make_pair(done, total));
+        seen.emplace_back(done, total);
+        return PacketAction::Continue;
+    });
+    ASSERT_EQ(Upload(), CAMCHIP_OK);
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(seen, Progress::calls);
+    EXPECT_TRUE(m_buffer == m_whole);
+}
+
+TEST_F(UploadHookTest, UnplugAtAPacketFailsTheUpload) {
+    std::vector<bool> plug;
+    camera().SetPlugListener([&](bool plugged) { plug.push_back(plugged); });
+    camera().SetUploadPacketHook(
+        [](uint32_t done, uint32_t) { return done == 3 * PACKET ? PacketAction::Unplug : PacketAction::Continue; });
+    EXPECT_EQ(Upload(), CAMCHIP_ERR_NO_DEVICE);
+    EXPECT_EQ(plug, std::vector<bool>{false});
+    EXPECT_FALSE(camera().IsPlugged());
+    EXPECT_EQ(Progress::calls.size(), 3u);
+    EXPECT_EQ(camera().Requests().back().op, Op::Upload);
+    EXPECT_EQ(camera().Requests().back().result, CAMCHIP_ERR_NO_DEVICE);
+    // Only the packets sent arrived.
+    EXPECT_TRUE(std::equal(m_buffer.begin(), m_buffer.begin() + 3 * PACKET, m_whole.begin()));
+    EXPECT_TRUE(std::all_of(m_buffer.begin() + 3 * PACKET, m_buffer.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(UploadHookTest, HeldUploadGoesOnWhenReleased) {
+    struct Case {
+        const char* name;
+        bool unplugWhileHeld;
+        int result;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"released", false, CAMCHIP_OK, 8},
+        {"unplugged while held", true, CAMCHIP_ERR_NO_DEVICE, 2},
+    };
+    camera().SetUploadPacketHook(
+        [](uint32_t done, uint32_t) { return done == 2 * PACKET ? PacketAction::Hold : PacketAction::Continue; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Progress::calls.clear();
+        std::atomic<int> result{-1};
+        std::thread upload([&] { result = Upload(); });
+        ASSERT_TRUE(camera().WaitForHeldUpload(std::chrono::seconds(10)));
+        EXPECT_EQ(result.load(), -1);
+        EXPECT_EQ(Progress::calls.size(), 2u);
+        if (c.unplugWhileHeld) camera().Unplug();
+        camera().ReleaseUpload();
+        upload.join();
+        EXPECT_EQ(result.load(), c.result);
+        EXPECT_EQ(Progress::calls.size(), c.reports);
+    }
+}
+
 class RawCaptureTest : public ProtocolTest {
 protected:
     void SetUp() override {
@@ -385,6 +472,45 @@ TEST_F(RawCaptureTest, LeavesTheSampleFileAndItsByProductsInTheCurrentDirectory)
     EXPECT_GT(red, blue);
     // One save per prepared picture.
     EXPECT_EQ(Save_DRAM_Rawdata10_Image(0, 1, nullptr), CAMCHIP_ERR_SEQUENCE);
+}
+
+// Any even width up to 4096; BMP rows are padded to 4 bytes.
+TEST_F(RawCaptureTest, FilesForWidthsThatAreNotMultiplesOfFour) {
+    const int sizes[][2] = {{1598, 1200}, {3712, 2784}};
+    for (const auto& size : sizes) {
+        const int w = size[0];
+        const int h = size[1];
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        camchip::emu::CameraConfig config;
+        config.rawWidth = w;
+        config.rawHeight = h;
+        camera().Reset(config);
+        uint8_t reply[64];
+        ASSERT_EQ(Sequence(2, 5, reply), CAMCHIP_OK);
+        EXPECT_EQ(Word(reply, 1), uint32_t(w));
+        EXPECT_EQ(Word(reply, 5), uint32_t(h));
+        ASSERT_EQ(Sequence(2, 4, reply), CAMCHIP_OK);
+        ASSERT_EQ(Save_DRAM_Rawdata10_Image(0, 1, nullptr), CAMCHIP_OK);
+        EXPECT_EQ(fs::file_size("Rawdata10.dat"), uintmax_t(w) * h * 2);
+        struct Bmp {
+            const char* name;
+            int width;
+            int height;
+        };
+        for (const Bmp& bmp : {Bmp{"Rawdata10.bmp", w, h}, Bmp{"R_buf.bmp", w / 2, h / 2},
+                               Bmp{"Gr_buf.bmp", w / 2, h / 2}, Bmp{"Gb_buf.bmp", w / 2, h / 2},
+                               Bmp{"B_buf.bmp", w / 2, h / 2}}) {
+            SCOPED_TRACE(bmp.name);
+            std::ifstream file(bmp.name, std::ios::binary);
+            uint8_t header[54] = {};
+            ASSERT_TRUE(file.read(reinterpret_cast<char*>(header), 54));
+            const uintmax_t length = 54 + uintmax_t((bmp.width * 3 + 3) & ~3) * bmp.height;
+            EXPECT_EQ(fs::file_size(bmp.name), length);
+            EXPECT_EQ(Word(header, 2), length);
+            EXPECT_EQ(Word(header, 18), uint32_t(bmp.width));
+            EXPECT_EQ(Word(header, 22), uint32_t(bmp.height));
+        }
+    }
 }
 
 TEST_F(ProtocolTest, CameraWithoutRawSaysSo) {

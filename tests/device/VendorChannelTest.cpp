@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "camchip/emulator/VirtualCamera.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/test/TestSeam.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ using camchip::emu::CameraConfig;
 using camchip::emu::Fault;
 using camchip::emu::Op;
 using camchip::emu::RequestRecord;
-using device::CVendorChannel;
 
-class RecordingClock : public device::IDeviceClock {
+class RecordingClock : public IDeviceClock {
 public:
     void Pause(unsigned milliseconds) override { pauses.push_back(milliseconds); }
     std::vector<unsigned> pauses;
@@ -151,7 +151,7 @@ TEST_F(VendorChannelTest, BusyAnswersAreRetriedTenTimesThenShown) {
 
 TEST_F(VendorChannelTest, OfflineOperationsAreSilentNoOpsWithFallbacks) {
     connected = false;
-    device::FirmwareInfo info;
+    FirmwareInfo info;
     unsigned r = 1, g = 1, b = 1;
     std::tm now{};
     now.tm_mday = 1;
@@ -182,7 +182,7 @@ TEST_F(VendorChannelTest, FirmwareRecordFromTheReply) {
     config.firmwareMinor = 7;
     config.extraCode = "ABCD";
     camera().Reset(config);
-    device::FirmwareInfo info;
+    FirmwareInfo info;
     ASSERT_TRUE(channel.ReadFirmwareInfo(info));
     EXPECT_STREQ(info.modelName, "PX-455  ");
     EXPECT_EQ(info.majorVersion, 2);
@@ -193,7 +193,7 @@ TEST_F(VendorChannelTest, FirmwareRecordFromTheReply) {
 }
 
 TEST_F(VendorChannelTest, FirmwareReadFailures) {
-    device::FirmwareInfo info;
+    FirmwareInfo info;
     // Ten busy answers are retried through; eleven fail without a message.
     AddBusy(10, 10);
     EXPECT_TRUE(channel.ReadFirmwareInfo(info));

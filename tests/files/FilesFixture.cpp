@@ -9,7 +9,8 @@
 #include "files/AppDirectory.h"
 #include "image/DibImage.h"
 #include "image/MemoryStream.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/test/TestSeam.h"
 
 void FilesTest::SetUp() {
     m_previousDir = GetCurrentDir();

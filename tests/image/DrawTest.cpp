@@ -151,6 +151,15 @@ TEST(Draw, ClipLimitsAndIsRestored) {
     EXPECT_TRUE(after == own);
 }
 
+TEST(Draw, LeavesTheCallersStretchModeAlone) {
+    Canvas c;
+    CDibImage img;
+    TwoRows(img, 4);
+    c.dc.SetStretchBltMode(plat::HALFTONE);
+    EXPECT_EQ(img.Draw(&c.dc, 0, 0), 1);  // the unscaled path picks its own mode
+    EXPECT_EQ(c.dc.GetStretchBltMode(), plat::HALFTONE);
+}
+
 TEST(Draw, CreateFromBitmapReadsItsPixels) {
     plat::Bitmap bitmap(4, 3);
     bitmap.SetPixel(0, 0, RGB(1, 2, 3));

@@ -4,9 +4,11 @@
 //
 // SCENE: controls (every control, a combo box opened, a tool tip), dialog
 // (a confirmation dialog from its template), scale (a dialog with edits and
-// a combo box), messagebox, open, save, folder, color. On X11 the program
-// runs until its window is closed; headless it writes the screenshot.
+// a combo box), messagebox, open, save, folder, color. On X11 (the display
+// DISPLAY names) the program runs until its window is closed; headless
+// (--headless or ZX_DISPLAY=headless) it writes the screenshot.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +22,14 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/FileDialog.h"
 #include "platform/controls/FolderBrowser.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/ToolTip.h"
 #include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
+#include "platform/window/MessageLoop.h"
+#include "support/SampleDialogs.h"
 
 using namespace plat;
 
@@ -56,21 +60,7 @@ protected:
     }
 };
 
-DialogTemplate Confirmation() {
-    DialogTemplate t;
-    t.caption = "Recording ?";
-    t.cx = 135;
-    t.cy = 63;
-    t.fontFace = "System";
-    t.pointSize = 12;
-    t.items = {
-        {"STATIC", "", 1030, 7, 10, 20, 20, WS_VISIBLE | SS_ICON},
-        {"STATIC", "It will start to recording clip.", 1029, 29, 20, 91, 8, WS_VISIBLE},
-        {"BUTTON", "OK", IDOK, 22, 44, 40, 12, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {"BUTTON", "Cancel", IDCANCEL, 75, 44, 40, 12, WS_VISIBLE | WS_TABSTOP},
-    };
-    return t;
-}
+using sample::Confirmation;
 
 DialogTemplate Scale() {
     DialogTemplate t;
@@ -275,12 +265,12 @@ int main(int argc, char** argv) {
         }
     }
     if (g_scene.empty()) g_scene = "controls";
-    if (g_headless) {
+    const char* wanted = std::getenv("ZX_DISPLAY");
+    if (wanted && !std::strcmp(wanted, "headless")) g_headless = true;
+    if (g_headless)
         test::UseHeadlessDisplay(1024, 768);
-    } else if (!UseDisplay(DisplayKind::Automatic)) {
-        std::fprintf(stderr, "controlsdemo: no display\n");
+    else if (!UseProgramDisplay())
         return 1;
-    }
     PrepareFolder();
     DemoWindow window;
     if (!window.Open()) return 1;

@@ -1,202 +1,100 @@
-// platdemo: a skinless sample of the platform's windows. A borderless
-// 885 x 595 frame with a dialog frame, a title strip that drags the window,
-// child "buttons" that notify by WM_COMMAND, a preview area redrawn by a
-// timer through a window DC, and a shaped owned pop-up (a ring) whose hole
-// lets clicks through. F2 (a system-wide hot key) shows a message box.
+// platdemo: the platform tests' sample program (tests/support/SampleApp) for
+// a person to look at: a borderless 885 x 595 frame with a dialog frame, a
+// title strip that drags the window, push buttons that notify by WM_COMMAND
+// (About shows a shaped owned pop-up, a ring whose hole lets clicks
+// through; Ask shows a message box), a thumb that follows a captured drag,
+// and a moving test pattern in the preview area, drawn every 40 ms through a
+// kept window DC as the live picture is. F2 (a system-wide hot key) shows a
+// message box.
 //
 //   platdemo [--headless] [--screenshot out.png] [--seconds N] [--message-box]
 //
 // --screenshot writes the headless screen after start-up and exits;
 // --seconds ends the program after N seconds (for screenshots under X);
-// --message-box opens the F2 box shortly after start.
+// --message-box opens the F2 box shortly after start. Without --headless (or
+// ZX_DISPLAY=headless) it needs the X display DISPLAY names.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/PlainButton.h"
-#include "platform/ui/Window.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/test/Driver.h"
+#include "platform/window/MessageLoop.h"
+#include "support/SampleApp.h"
 
 using namespace plat;
 
 namespace {
 
-constexpr int CLIENT_W = 885;
-constexpr int CLIENT_H = 595;
-constexpr int TITLE_H = 40;
-constexpr RECT PREVIEW{8, 47, 648, 527};
 constexpr UINT TIMER_FRAME = 1;
 constexpr UINT TIMER_QUIT = 2;
 constexpr UINT TIMER_BOX = 3;
-constexpr int ID_CLOSE = 152;
-constexpr int ID_INFO = 154;
-constexpr int ID_FIRST_BUTTON = 200;
+constexpr int HOT_KEY_BOX = 1;
 
-// A ring: the pixels outside the outer circle and inside the inner one are
-// cut out of the window.
-class RingWindow : public Window {
+class DemoFrame : public sample::Frame {
 public:
-    static constexpr int SIZE_PX = 160;
-
-    bool CreateRing(HWND owner, int x, int y) {
-        if (!CreateEx(0, nullptr, "Ring", WS_POPUP, x, y, SIZE_PX, SIZE_PX, owner, 0)) return false;
-        Region shape = Region::Ring(SIZE_PX, 40);
-        SetWindowRgn(GetSafeHwnd(), &shape, true);
-        return true;
-    }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-        case WM_ERASEBKGND: {
-            Dc* dc = DcFromWParam(wParam);
-            for (int y = 0; y < SIZE_PX; ++y) {
-                dc->FillSolidRect(RECT{0, y, SIZE_PX, y + 1}, RGB(uint8_t(80 + y / 2), 40, uint8_t(200 - y / 2)));
-            }
-            DcStateSaver saver(*dc);
-            dc->SelectObject(Font("Arial", 16, FW_BOLD));
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetTextColor(RGB(255, 255, 255));
-            dc->TextOut(58, 6, "shape");
-            return 1;
-        }
-        case WM_SETCURSOR:
-            SetCursor(LoadCursor(IDC_HAND));
-            return 1;
-        case WM_LBUTTONUP:
-            ++clicks;
-            InvalidateRect(GetSafeHwnd(), nullptr, true);
-            return 0;
-        default: return DefWindowProc(message, wParam, lParam);
-        }
-    }
-
-    int clicks = 0;
-};
-
-class DemoFrame : public Window {
-public:
-    bool CreateFrame() {
-        WNDCLASS wc;
-        wc.className = "PlatDemo Frame";
-        wc.cursor = LoadCursor(IDC_ARROW);
-        wc.background = COLOR_BTNFACE + 1;
-        RegisterClass(wc);
-        RECT r{0, 0, CLIENT_W, CLIENT_H};
-        const DWORD style = WS_POPUP | WS_DLGFRAME | WS_SYSMENU;
-        AdjustWindowRectEx(&r, style, false, 0);
-        if (!CreateEx(0, "PlatDemo Frame", "Platform demo", style, 0, 0, r.Width(), r.Height(), 0, 0)) return false;
-        CenterWindow(GetSafeHwnd());
-        const char* labels[] = {"Capture", "Record", "Options", "Measure", "Disabled"};
-        const COLORREF faces[] = {RGB(170, 210, 250), RGB(250, 180, 170), RGB(200, 240, 190), RGB(250, 230, 160),
-                                  RGB(220, 220, 220)};
-        for (int i = 0; i < 5; ++i) {
-            auto b = std::make_unique<PlainButton>(faces[i]);
-            int y = 60 + i * 44;
-            b->Create(nullptr, labels[i], WS_CHILD | WS_VISIBLE, RECT{670, y, 870, y + 34}, GetSafeHwnd(),
-                      UINT(ID_FIRST_BUTTON + i));
-            m_buttons.push_back(std::move(b));
-        }
-        EnableWindow(m_buttons.back()->GetSafeHwnd(), false);
-        auto close = std::make_unique<PlainButton>(RGB(230, 90, 80));
-        close->Create(nullptr, "X", WS_CHILD | WS_VISIBLE, RECT{CLIENT_W - 36, 6, CLIENT_W - 8, 34},
-                      GetSafeHwnd(), ID_CLOSE);
-        m_buttons.push_back(std::move(close));
-        auto info = std::make_unique<PlainButton>(RGB(150, 190, 240));
-        info->Create(nullptr, "i", WS_CHILD | WS_VISIBLE, RECT{CLIENT_W - 70, 6, CLIENT_W - 42, 34},
-                     GetSafeHwnd(), ID_INFO);
-        m_buttons.push_back(std::move(info));
-        RECT fr;
-        GetWindowRect(GetSafeHwnd(), &fr);
-        m_ring.CreateRing(GetSafeHwnd(), fr.left + 420, fr.top + 330);
-        ShowWindow(GetSafeHwnd(), SW_SHOW);
-        ShowWindow(m_ring.GetSafeHwnd(), SW_SHOWNA);
-        RegisterHotKey(GetSafeHwnd(), 1, 0, VK_F2);
-        SetTimer(GetSafeHwnd(), TIMER_FRAME, 40);
-        return true;
-    }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    bool Open() {
+        if (!Create("PlatDemo Frame", "Platform demo")) return false;
         HWND h = GetSafeHwnd();
-        switch (message) {
-        case WM_ERASEBKGND: {
-            Dc* dc = DcFromWParam(wParam);
-            dc->FillSolidRect(RECT{0, 0, CLIENT_W, CLIENT_H}, RGB(236, 233, 216));
-            dc->FillSolidRect(RECT{0, 0, CLIENT_W, TITLE_H}, RGB(40, 70, 120));
-            DcStateSaver saver(*dc);
-            dc->SelectObject(Font("Arial", 20, FW_BOLD));
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetTextColor(RGB(255, 255, 255));
-            dc->TextOut(12, 9, "Platform demo: drag this strip");
-            dc->SelectObject(Font(GetIconTitleLogFont()));
-            dc->SetTextColor(RGB(0, 0, 0));
-            RECT note{12, 535, 650, 590};
-            dc->DrawText(m_status, &note, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-            RECT edge{PREVIEW.left - 2, PREVIEW.top - 2, PREVIEW.right + 2, PREVIEW.bottom + 2};
-            dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
-            DrawPreview(*dc);
-            return 1;
+        ShowWindow(ring.GetSafeHwnd(), SW_SHOWNA);
+        RegisterHotKey(h, HOT_KEY_BOX, 0, VK_F2);
+        SetTimer(h, TIMER_FRAME, 40);
+        return true;
+    }
+
+protected:
+    bool OnEraseBkgnd(Dc& dc) override {
+        sample::Frame::OnEraseBkgnd(dc);
+        DcStateSaver saver(dc);
+        dc.SelectObject(Font("Arial", 20, FW_BOLD));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.TextOut(12, 10, "Platform demo: drag this strip");
+        dc.SelectObject(Font(GetIconTitleLogFont()));
+        dc.SetTextColor(RGB(0, 0, 0));
+        RECT note{12, 535, 650, 590};
+        dc.DrawText("Click a button, drag the title strip or the thumb, click through the ring's hole; "
+                    "F2 shows a box.",
+                    &note, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawPreview(dc);
+        return true;
+    }
+
+    void OnTimer(uintptr_t id) override {
+        HWND h = GetSafeHwnd();
+        if (id == TIMER_QUIT) {
+            PostMessage(h, WM_CLOSE, 0, 0);
+        } else if (id == TIMER_BOX) {
+            KillTimer(h, TIMER_BOX);
+            PostMessage(h, WM_HOTKEY, HOT_KEY_BOX, MAKELPARAM(0, WORD(VK_F2)));
+        } else {
+            ++m_frame;
+            if (!m_previewDc) m_previewDc = GetDC(h);
+            if (m_previewDc && RefreshDC(h, m_previewDc.get())) DrawPreview(*m_previewDc);
         }
-        case WM_TIMER:
-            if (wParam == TIMER_QUIT) {
-                PostMessage(h, WM_CLOSE, 0, 0);
-            } else if (wParam == TIMER_BOX) {
-                KillTimer(h, TIMER_BOX);
-                PostMessage(h, WM_HOTKEY, 1, MAKELPARAM(0, WORD(VK_F2)));
-            } else {
-                ++m_frame;
-                DcPtr dc = GetDC(h);
-                if (dc) DrawPreview(*dc);
-            }
-            return 0;
-        case WM_LBUTTONDOWN:
-            if (GET_Y_LPARAM(lParam) < TITLE_H) {
-                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                ClientToScreen(h, &p);
-                PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(p.x), WORD(p.y)));
-            } else if (RECT(PREVIEW).Contains(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
-                SetStatus("Clicked the preview at (" + std::to_string(GET_X_LPARAM(lParam) - PREVIEW.left) + ", " +
-                          std::to_string(GET_Y_LPARAM(lParam) - PREVIEW.top) + ").");
-            }
-            return 0;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == ID_CLOSE) {
-                PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-            } else if (LOWORD(wParam) == ID_INFO) {
-                ShowWindow(m_ring.GetSafeHwnd(), IsWindowVisible(m_ring.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
-            } else {
-                SetStatus("Button " + std::to_string(LOWORD(wParam)) + " clicked.");
-            }
-            return 0;
-        case WM_HOTKEY:
-            MessageBox(h, "The platform layer's message box.\nF2 is a system-wide hot key.", "Platform demo",
-                       MB_OK | MB_ICONINFORMATION);
-            return 0;
-        case WM_DESTROY:
-            KillTimer(h, TIMER_FRAME);
-            PostQuitMessage(0);
-            return 0;
-        default: return DefWindowProc(message, wParam, lParam);
-        }
+    }
+
+    void OnHotKey(int, UINT, UINT) override {
+        MessageBox(GetSafeHwnd(), "The platform layer's message box.\nF2 is a system-wide hot key.",
+                   "Platform demo", MB_OK | MB_ICONINFORMATION);
+    }
+
+    void OnDestroy() override {
+        KillTimer(GetSafeHwnd(), TIMER_FRAME);
+        m_previewDc.reset();
+        PostQuitMessage(0);
     }
 
 private:
-    void SetStatus(std::string s) {
-        m_status = std::move(s);
-        RECT note{12, 535, 650, 590};
-        InvalidateRect(GetSafeHwnd(), &note, true);
-    }
-
     // A moving test pattern, as a live picture would be drawn.
     void DrawPreview(Dc& dc) {
-        static std::vector<uint8_t> frame(640 * 480 * 3);
+        const RECT preview = sample::PREVIEW;
+        m_pixels.resize(640 * 480 * 3);
         for (int y = 0; y < 480; ++y) {
-            uint8_t* row = frame.data() + size_t(479 - y) * 640 * 3;  // bottom-up
+            uint8_t* row = m_pixels.data() + size_t(479 - y) * 640 * 3;  // bottom-up
             for (int x = 0; x < 640; ++x) {
                 int band = ((x + m_frame * 4) / 80) % 8;
                 row[x * 3 + 0] = uint8_t(band & 1 ? 230 : 40);
@@ -209,24 +107,24 @@ private:
         bmi.bmiHeader.biWidth = 640;
         bmi.bmiHeader.biHeight = 480;
         bmi.bmiHeader.biBitCount = 24;
-        dc.SetDIBitsToDevice(PREVIEW.left, PREVIEW.top, 640, 480, 0, 0, 0, 480, frame.data(), &bmi, DIB_RGB_COLORS);
+        dc.SetDIBitsToDevice(preview.left, preview.top, 640, 480, 0, 0, 0, 480, m_pixels.data(), &bmi,
+                             DIB_RGB_COLORS);
         DcStateSaver saver(dc);
         dc.SelectObject(Pen{PS_SOLID, 1, RGB(255, 255, 255)});
         dc.SelectObject(Brush::Hollow());
-        dc.Ellipse(PREVIEW.left + 270, PREVIEW.top + 190, PREVIEW.left + 370, PREVIEW.top + 290);
-        dc.MoveTo(PREVIEW.left + 320, PREVIEW.top);
-        dc.LineTo(PREVIEW.left + 320, PREVIEW.bottom);
-        dc.MoveTo(PREVIEW.left, PREVIEW.top + 240);
-        dc.LineTo(PREVIEW.right, PREVIEW.top + 240);
+        dc.Ellipse(preview.left + 270, preview.top + 190, preview.left + 370, preview.top + 290);
+        dc.MoveTo(preview.left + 320, preview.top);
+        dc.LineTo(preview.left + 320, preview.bottom);
+        dc.MoveTo(preview.left, preview.top + 240);
+        dc.LineTo(preview.right, preview.top + 240);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(255, 255, 255));
-        dc.TextOut(PREVIEW.left + 5, PREVIEW.top + 5, "frame " + std::to_string(m_frame));
+        dc.TextOut(preview.left + 5, preview.top + 5, "frame " + std::to_string(m_frame));
     }
 
-    std::vector<std::unique_ptr<PlainButton>> m_buttons;
-    RingWindow m_ring;
+    std::vector<uint8_t> m_pixels;
     int m_frame = 0;
-    std::string m_status = "Click a button, drag the title strip, click through the ring's hole; F2 shows a box.";
+    DcPtr m_previewDc;
 };
 
 }  // namespace
@@ -251,10 +149,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (headless) UseDisplay(DisplayKind::Headless);
+    const char* wanted = std::getenv("ZX_DISPLAY");
+    if (wanted && !std::strcmp(wanted, "headless")) headless = true;
+    if (headless)
+        UseDisplay(DisplayKind::Headless);
+    else if (!UseProgramDisplay())
+        return 1;
     std::printf("platdemo: display %s\n", CurrentDisplay().Name());
     DemoFrame frame;
-    if (!frame.CreateFrame()) {
+    if (!frame.Open()) {
         std::fprintf(stderr, "platdemo: cannot create the window\n");
         return 1;
     }

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/display/DisplaySelect.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 using namespace plat;
 

@@ -16,15 +16,18 @@ constexpr double FOCUS_DRIFT = 96.0;
 
 }  // namespace
 
-FrameSource::FrameSource(VirtualCamera& camera) : m_camera(camera), m_frame(FRAME_BYTES) {
+FrameSource::FrameSource(VirtualCamera& camera)
+    : m_camera(camera), m_renderer(ViewRenderer::Mode::WholeView) {
     m_tones = ToneTables::Identity();
     // The slide is drawn here, once, so that the first frame does not stall
     // the streaming thread.
     TissueSlide::Get();
-    m_renderer.Prepare(WIDTH, HEIGHT, m_camera.Live().zoom);
+    m_format = FormatFor(m_camera.ActiveVideoFaults());
+    m_frame.assign(std::max(m_format.bytes, size_t(m_format.width) * m_format.height * 3), 0);
+    m_renderer.Prepare(m_format.width, m_format.height, m_camera.Live().zoom);
 }
 
-FrameSource::~FrameSource() { Stop(); }
+FrameSource::~FrameSource() { Release(); }
 
 void FrameSource::SetCallback(FrameCallback callback) {
     if (m_streaming) return;
@@ -32,21 +35,79 @@ void FrameSource::SetCallback(FrameCallback callback) {
     m_callback = std::move(callback);
 }
 
-void FrameSource::Produce() {
+void FrameSource::SetEventCallback(EventCallback callback) {
+    if (m_streaming) return;
+    std::lock_guard lock(m_runMutex);
+    m_events = std::move(callback);
+}
+
+FrameSource::FrameFormat FrameSource::FormatFor(const VideoFaults& faults) {
+    FrameFormat format;
+    if (faults.width > 0 && faults.height > 0) {
+        format.width = faults.width;
+        format.height = faults.height;
+    }
+    format.bytes = faults.frameBytes ? faults.frameBytes : size_t(format.width) * format.height * 3;
+    return format;
+}
+
+FrameSource::FrameFormat FrameSource::Format() const { return FormatFor(m_camera.ActiveVideoFaults()); }
+
+bool FrameSource::Claim() {
+    if (m_claimed) return true;
+    if (!m_camera.ClaimVideo(this)) return false;
+    m_claimed = true;
+    return true;
+}
+
+void FrameSource::Release() {
+    Stop();
+    m_camera.ReleaseVideo(this);
+    m_claimed = false;
+}
+
+void FrameSource::Produce(const VideoFaults& faults) {
     LiveSettings& live = m_camera.Live();
+    const FrameFormat format = FormatFor(faults);
+    if (format != m_format) {
+        const bool resized = format.width != m_format.width || format.height != m_format.height;
+        m_format = format;
+        // Whatever the buffer holds past the picture stays zero.
+        m_frame.assign(std::max(format.bytes, size_t(format.width) * format.height * 3), 0);
+        if (resized) m_renderer.Prepare(format.width, format.height, live.zoom);
+    }
     const uint32_t generation = live.generation.load();
     if (generation != m_seenGeneration) {
         m_seenGeneration = generation;
         m_tones = ToneTables::ForSettings(live.gainR, live.gainG, live.gainB, live.exposure, live.brightness,
                                           live.contrast);
-        if (m_renderer.Zoom() != live.zoom) m_renderer.Prepare(WIDTH, HEIGHT, live.zoom);
+        if (m_renderer.Zoom() != live.zoom) m_renderer.Prepare(m_format.width, m_format.height, live.zoom);
     }
     const uint64_t n = m_frameNumber.fetch_add(1);
     const int defocus = DefocusAt(n, live.focusOffset);
     live.defocus = defocus;
-    const ptrdiff_t stride = ptrdiff_t(WIDTH) * 3;
+    const int height = m_format.height;
+    const ptrdiff_t stride = ptrdiff_t(m_format.width) * 3;
     // Bottom-up: the picture's top row is the buffer's last.
-    m_renderer.Render(m_tones, defocus, uint32_t(n + 1), 0, HEIGHT, m_frame.data() + (HEIGHT - 1) * stride, -stride);
+    m_renderer.Render(m_tones, defocus, uint32_t(n + 1), 0, height, m_frame.data() + (height - 1) * stride, -stride);
+}
+
+bool FrameSource::Deliver() {
+    const VideoFaults faults = m_camera.ActiveVideoFaults();
+    const uint64_t last = uint64_t(faults.abortAfterFrames);
+    if (last && m_streamFrames >= last) {
+        Abort();
+        return false;
+    }
+    Produce(faults);
+    if (m_callback) m_callback(m_frame.data(), m_format.bytes);
+    if (last && ++m_streamFrames >= last) Abort();
+    return true;
+}
+
+void FrameSource::Abort() {
+    m_aborted = true;
+    if (m_events) m_events(StreamEvent::Aborted);
 }
 
 int FrameSource::DefocusAt(uint64_t frame, int focusOffset) {
@@ -56,20 +117,19 @@ int FrameSource::DefocusAt(uint64_t frame, int focusOffset) {
 
 const uint8_t* FrameSource::RenderNext() {
     std::lock_guard lock(m_runMutex);
-    Produce();
+    Produce(m_camera.ActiveVideoFaults());
     return m_frame.data();
 }
 
 bool FrameSource::Step() {
     if (m_streaming || !m_camera.IsPlugged()) return false;
     std::lock_guard lock(m_runMutex);
-    Produce();
-    if (m_callback) m_callback(m_frame.data(), m_frame.size());
-    return true;
+    if (m_aborted || !Claim()) return false;
+    return Deliver();
 }
 
 bool FrameSource::Start(double framesPerSecond) {
-    if (!(framesPerSecond > 0.0) || m_streaming.exchange(true)) return false;
+    if (!(framesPerSecond > 0.0) || m_streaming || m_aborted || !Claim() || m_streaming.exchange(true)) return false;
     {
         std::lock_guard lock(m_stopMutex);
         m_stopRequested = false;
@@ -85,7 +145,10 @@ void FrameSource::Stop() {
     }
     m_stopSignal.notify_all();
     if (m_thread.joinable()) m_thread.join();
+    std::lock_guard lock(m_runMutex);
     m_streaming = false;
+    m_aborted = false;
+    m_streamFrames = 0;
 }
 
 void FrameSource::Run(double framesPerSecond) {
@@ -99,8 +162,8 @@ void FrameSource::Run(double framesPerSecond) {
         }
         if (m_camera.IsPlugged()) {
             std::lock_guard lock(m_runMutex);
-            Produce();
-            if (m_callback) m_callback(m_frame.data(), m_frame.size());
+            Deliver();
+            if (m_aborted) return;
         }
         next += period;
         // After a stall, keep the rate instead of bursting to catch up.

@@ -11,9 +11,12 @@
 #include <cstring>
 #include <memory>
 
-#include "camchip/emulator/LittleEndian.h"
+#include "common/LittleEndian.h"
 
 namespace camchip::emu {
+
+using zx::PutLe16;
+using zx::PutLe32;
 
 namespace {
 

@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "camchip/camchip_codes.h"
-#include "camchip/emulator/LittleEndian.h"
 #include "camchip/emulator/StillPicture.h"
+#include "common/LittleEndian.h"
 
 namespace camchip::emu {
+
+using zx::GetLe32;
+using zx::PutLe32;
 
 namespace {
 
@@ -41,15 +44,15 @@ VirtualCamera& VirtualCamera::Instance() {
 VirtualCamera::VirtualCamera() { Reset(); }
 
 void VirtualCamera::Reset(const CameraConfig& config) {
-    bool wasPlugged;
-    std::function<void(bool)> listener;
+    std::lock_guard listenerLock(m_listenerMutex);
+    bool changed;
     {
         std::lock_guard lock(m_mutex);
-        wasPlugged = m_plugged.load();
+        changed = m_plugged.load() != config.plugged;
         ResetLocked(config);
-        listener = m_plugListener;
     }
-    if (listener && wasPlugged != config.plugged) listener(config.plugged);
+    ReleaseUpload();
+    if (changed) NotifyPlug(config.plugged);
 }
 
 void VirtualCamera::ResetLocked(const CameraConfig& config) {
@@ -78,13 +81,16 @@ void VirtualCamera::ResetLocked(const CameraConfig& config) {
     m_waiting = config.pictureWaiting;
     m_rawPrepared = false;
     m_raw.clear();
+    m_uploadHook = nullptr;
+    m_testVideo = VideoFaults();
     ArmConfiguredFaults();
+    PublishVideoFaults();
     Touch();
 }
 
 void VirtualCamera::Configure(const CameraConfig& config) {
+    std::lock_guard listenerLock(m_listenerMutex);
     bool changed;
-    std::function<void(bool)> listener;
     {
         std::lock_guard lock(m_mutex);
         changed = m_plugged.load() != config.plugged;
@@ -92,9 +98,9 @@ void VirtualCamera::Configure(const CameraConfig& config) {
         m_plugged = config.plugged;
         if (config.pictureWaiting) m_waiting = true;
         ArmConfiguredFaults();
-        listener = m_plugListener;
+        PublishVideoFaults();
     }
-    if (listener && changed) listener(config.plugged);
+    if (changed) NotifyPlug(config.plugged);
 }
 
 CameraConfig VirtualCamera::Config() const {
@@ -108,6 +114,60 @@ void VirtualCamera::ArmConfiguredFaults() {
         fault.fromConfig = true;
         if (fault.times != 0) m_faults.push_back(fault);
     }
+}
+
+namespace {
+
+VideoFaults Sanitized(VideoFaults f) {
+    f.abortAfterFrames = std::max(f.abortAfterFrames, 0);
+    if (f.width <= 0 || f.height <= 0) {
+        f.width = f.height = 0;
+    } else {
+        f.width = std::clamp(f.width, VideoFaults::MIN_SIZE, VideoFaults::MAX_WIDTH);
+        f.height = std::clamp(f.height, VideoFaults::MIN_SIZE, VideoFaults::MAX_HEIGHT);
+    }
+    f.frameBytes = std::min(f.frameBytes, VideoFaults::MAX_FRAME_BYTES);
+    return f;
+}
+
+}  // namespace
+
+void VirtualCamera::PublishVideoFaults() {
+    const VideoFaults test = Sanitized(m_testVideo);
+    const VideoFaults configured = Sanitized(m_config.video);
+    m_abortAfterFrames = test.abortAfterFrames > 0 ? test.abortAfterFrames : configured.abortAfterFrames;
+    m_videoInUse = test.inUse || configured.inUse;
+    const VideoFaults& size = test.width > 0 ? test : configured;
+    const uint32_t bytes = test.frameBytes ? test.frameBytes : configured.frameBytes;
+    m_videoFormat = uint64_t(size.width) | uint64_t(size.height) << 16 | uint64_t(bytes) << 32;
+}
+
+void VirtualCamera::SetVideoFaults(const VideoFaults& faults) {
+    std::lock_guard lock(m_mutex);
+    m_testVideo = faults;
+    PublishVideoFaults();
+}
+
+VideoFaults VirtualCamera::ActiveVideoFaults() const {
+    VideoFaults f;
+    f.abortAfterFrames = m_abortAfterFrames.load();
+    f.inUse = m_videoInUse.load();
+    const uint64_t format = m_videoFormat.load();
+    f.width = int(format & 0xFFFF);
+    f.height = int(format >> 16 & 0xFFFF);
+    f.frameBytes = uint32_t(format >> 32);
+    return f;
+}
+
+bool VirtualCamera::ClaimVideo(const void* owner) {
+    if (!owner || !m_plugged || m_videoInUse) return false;
+    const void* holder = nullptr;
+    return m_videoOwner.compare_exchange_strong(holder, owner) || holder == owner;
+}
+
+void VirtualCamera::ReleaseVideo(const void* owner) {
+    const void* holder = owner;
+    m_videoOwner.compare_exchange_strong(holder, nullptr);
 }
 
 void VirtualCamera::SetAutoGains() {
@@ -481,28 +541,69 @@ int VirtualCamera::Download(const uint8_t* buffer, uint32_t address, uint32_t le
 
 int VirtualCamera::Upload(uint8_t* buffer, uint32_t address, uint32_t length, CamProgressCallback progress) {
     int result = CAMCHIP_OK;
+    UploadPacketHook hook;
     {
         std::lock_guard lock(m_mutex);
         const Region* region = FindRegion(address, length);
         result = !buffer && length > 0 ? CAMCHIP_ERR_ADDRESS : EarlyAnswer(Op::Upload, -1, -1, -1);
         if (result == CAMCHIP_OK && !region) result = CAMCHIP_ERR_ADDRESS;
-        if (result == CAMCHIP_OK && length > 0) {
+        if (result != CAMCHIP_OK) {
+            Log({Op::Upload, 0, 0, 0, address, length, {}, result});
+            return result;
+        }
+        if (length > 0) {
             auto it = std::prev(m_memory.upper_bound(address));
             std::memcpy(buffer, it->second.bytes.data() + (address - it->first), length);
         }
-        Log({Op::Upload, 0, 0, 0, address, length, {}, result});
+        hook = m_uploadHook;
     }
-    // Progress is reported as the bulk pipe would, in 64 KB packets, outside
-    // the lock so that a callback may look at the camera. An empty transfer
-    // reports nothing: callers divide by the total.
-    if (result == CAMCHIP_OK && progress && length > 0) {
-        constexpr uint32_t PACKET = 65536;
-        for (uint32_t done = std::min(PACKET, length); ; done = std::min(length, done + PACKET)) {
-            progress(done, length, 0);
-            if (done >= length) break;
+    // The bulk pipe moves 64 KB packets; each is reported outside the lock,
+    // so that a callback may look at the camera. An empty transfer reports
+    // nothing: callers divide by the total.
+    constexpr uint32_t PACKET = 65536;
+    for (uint32_t done = 0; done < length;) {
+        done += std::min(PACKET, length - done);
+        if (progress) progress(done, length, 0);
+        const PacketAction action = hook ? hook(done, length) : PacketAction::Continue;
+        if (action == PacketAction::Unplug)
+            Unplug();
+        else if (action == PacketAction::Hold)
+            HoldUpload();
+        if (!m_plugged) {
+            // The packets not yet sent never arrive.
+            std::memset(buffer + done, 0, length - done);
+            result = CAMCHIP_ERR_NO_DEVICE;
+            break;
         }
     }
+    std::lock_guard lock(m_mutex);
+    Log({Op::Upload, 0, 0, 0, address, length, {}, result});
     return result;
+}
+
+void VirtualCamera::HoldUpload() {
+    std::unique_lock lock(m_holdMutex);
+    m_uploadHeld = true;
+    m_holdChanged.notify_all();
+    m_holdChanged.wait(lock, [this] { return !m_uploadHeld; });
+}
+
+bool VirtualCamera::WaitForHeldUpload(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_holdMutex);
+    return m_holdChanged.wait_for(lock, timeout, [this] { return m_uploadHeld; });
+}
+
+void VirtualCamera::ReleaseUpload() {
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_uploadHeld = false;
+    }
+    m_holdChanged.notify_all();
+}
+
+void VirtualCamera::SetUploadPacketHook(UploadPacketHook hook) {
+    std::lock_guard lock(m_mutex);
+    m_uploadHook = std::move(hook);
 }
 
 int VirtualCamera::SaveRaw10(int first, int second, CamProgressCallback progress) {
@@ -534,30 +635,29 @@ void VirtualCamera::ClearFaults() {
 }
 
 void VirtualCamera::Unplug() {
-    std::function<void(bool)> listener;
+    std::lock_guard listenerLock(m_listenerMutex);
     {
         std::lock_guard lock(m_mutex);
         if (!m_plugged.exchange(false)) return;
         // Whatever was under way is lost with the power.
         m_still = Still::Idle;
         m_rawPrepared = false;
-        listener = m_plugListener;
     }
-    if (listener) listener(false);
+    NotifyPlug(false);
 }
 
 void VirtualCamera::Replug() {
-    std::function<void(bool)> listener;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_plugged.exchange(true)) return;
-        listener = m_plugListener;
-    }
-    if (listener) listener(true);
+    std::lock_guard listenerLock(m_listenerMutex);
+    if (m_plugged.exchange(true)) return;
+    NotifyPlug(true);
+}
+
+void VirtualCamera::NotifyPlug(bool plugged) {
+    if (m_plugListener) m_plugListener(plugged);
 }
 
 void VirtualCamera::SetPlugListener(std::function<void(bool)> listener) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_listenerMutex);
     m_plugListener = std::move(listener);
 }
 

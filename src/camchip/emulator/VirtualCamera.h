@@ -1,11 +1,14 @@
 // The virtual microscope camera's protocol face: what the camera does with
 // the chip library's vendor requests, memory transfers and raw saves, and the
-// test controls (faults, unplugging, the camera's own capture button, a log
-// of what it was asked). One process-wide camera; its video face
-// (FrameSource) reads the live settings from here.
+// test controls (faults, unplugging, the camera's own capture button, a hook
+// on memory uploads, a log of what it was asked). One process-wide camera;
+// its video face (FrameSource) reads the live settings, the video faults and
+// the claim on the video device from here.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +42,26 @@ struct Fault {
     bool fromConfig = false;  // armed by the configuration; replaced when it is loaded again
 };
 
+// Faults of the video face, as FrameSource shows them.
+struct VideoFaults {
+    int abortAfterFrames = 0;  // the stream ends, with StreamEvent::Aborted, after this many frames; 0 never
+    bool inUse = false;        // another program holds the video device: claiming it fails
+    // The camera's own frame size, delivered whatever the adapter asks for;
+    // 0 x 0 is the usual 640 x 480. At most MAX_WIDTH x MAX_HEIGHT.
+    int width = 0;
+    int height = 0;
+    // The length of every frame buffer handed over, cutting the picture short
+    // or padding it with zeros; 0 is the picture's own length.
+    uint32_t frameBytes = 0;
+
+    static constexpr int MIN_SIZE = 16;
+    static constexpr int MAX_WIDTH = 1920;
+    static constexpr int MAX_HEIGHT = 1440;
+    static constexpr uint32_t MAX_FRAME_BYTES = 16u << 20;
+
+    bool operator==(const VideoFaults&) const = default;
+};
+
 struct CameraConfig {
     std::string model = "KV-718";  // padded with blanks to 8 characters in the firmware reply
     int firmwareMajor = 1;
@@ -46,11 +69,12 @@ struct CameraConfig {
     std::string extraCode;         // at most 4 characters
     bool customSize = true;        // answers "RES-TP2" and takes 3712 x 2784
     bool rawImage = true;          // answers "RAWIMAGE"
-    int rawWidth = 1600;           // multiples of 4
-    int rawHeight = 1200;
+    int rawWidth = 1600;           // even, 16..4096
+    int rawHeight = 1200;          // even, 16..4096
     bool pictureWaiting = false;   // a picture taken with the camera's button waits
     bool plugged = true;
     std::vector<Fault> faults;     // armed whenever this configuration is taken
+    VideoFaults video;             // likewise
 };
 
 struct RequestRecord {
@@ -95,6 +119,16 @@ public:
 
     static VirtualCamera& Instance();
 
+    // What a memory upload does after one of its 64 KB packets.
+    enum class PacketAction {
+        Continue,
+        Hold,    // wait there until ReleaseUpload()
+        Unplug,  // the camera is unplugged; the upload fails with CAMCHIP_ERR_NO_DEVICE
+    };
+    // Called on the uploading thread, outside the camera's lock, after each
+    // packet's progress report: `done` bytes of `total` moved so far.
+    using UploadPacketHook = std::function<PacketAction(uint32_t done, uint32_t total)>;
+
     VirtualCamera();
     VirtualCamera(const VirtualCamera&) = delete;
     VirtualCamera& operator=(const VirtualCamera&) = delete;
@@ -118,11 +152,34 @@ public:
     // Test controls.
     void AddFault(const Fault& fault);
     void ClearFaults();
+    // Video faults set by a test. Loading the configuration again keeps them
+    // (it replaces only the configured ones, as with AddFault); Reset clears
+    // them. Each one set here wins over the configured one.
+    void SetVideoFaults(const VideoFaults& faults);
+    // The video faults in force; lock-free, for the streaming thread.
+    VideoFaults ActiveVideoFaults() const;
     void Unplug();
     void Replug();
     bool IsPlugged() const { return m_plugged.load(); }
-    // Called with the new state after every unplug and replug.
+    // Called with the new state after every unplug and replug, on the thread
+    // that caused it (a test's, or an upload's whose hook unplugged), in the
+    // order the changes happened. The listener must not wait for other
+    // threads nor call SetPlugListener; once SetPlugListener returns, the
+    // previous listener is not running and is never called again.
     void SetPlugListener(std::function<void(bool plugged)> listener);
+    // One hook for every later upload; null for none. Reset removes it.
+    void SetUploadPacketHook(UploadPacketHook hook);
+    // True once an upload waits at a Hold, within `timeout`.
+    bool WaitForHeldUpload(std::chrono::milliseconds timeout);
+    // Lets a held upload go on; Reset does too.
+    void ReleaseUpload();
+
+    // The video device has one owner at a time (a FrameSource). Claiming
+    // fails while the camera is unplugged, while another owner holds it, or
+    // while the in-use fault says another program does; the owner's second
+    // claim succeeds.
+    bool ClaimVideo(const void* owner);
+    void ReleaseVideo(const void* owner);
     // The camera's own capture button: the picture waits in the camera.
     void PressShutter();
     bool PictureWaiting() const;
@@ -143,6 +200,10 @@ private:
     enum class Still { Idle, Prepared, Captured, Single, Blocks };
 
     void ResetLocked(const CameraConfig& config);
+    void PublishVideoFaults();
+    void NotifyPlug(bool plugged);
+    // Waits at a Hold until released.
+    void HoldUpload();
     void ArmConfiguredFaults();
     static bool Hits(const Fault& fault, Op op, int request, int value, int index);
     bool TakeEarlyFault(Op op, int request, int value, int index, Fault& hit);
@@ -163,10 +224,24 @@ private:
     void StillSizeLocked(int& width, int& height) const;
     const Region* FindRegion(uint32_t address, uint32_t length) const;
 
+    // Lock order: m_listenerMutex, then m_mutex.
+    std::mutex m_listenerMutex;  // plug changes and their notification
+    std::function<void(bool)> m_plugListener;
     mutable std::mutex m_mutex;
     CameraConfig m_config;
     std::atomic<bool> m_plugged{true};
-    std::function<void(bool)> m_plugListener;
+    UploadPacketHook m_uploadHook;
+
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_uploadHeld = false;
+
+    VideoFaults m_testVideo;
+    // ActiveVideoFaults' fields, published whole under m_mutex.
+    std::atomic<int> m_abortAfterFrames{0};
+    std::atomic<bool> m_videoInUse{false};
+    std::atomic<uint64_t> m_videoFormat{0};  // width | height << 16 | frame bytes << 32
+    std::atomic<const void*> m_videoOwner{nullptr};
     std::vector<Fault> m_faults;
     std::vector<RequestRecord> m_log;
     LiveSettings m_live;

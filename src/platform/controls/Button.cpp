@@ -1,7 +1,7 @@
 #include "platform/controls/Button.h"
 
 #include "platform/controls/Dialog.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -45,81 +45,84 @@ void Button::Clicked() {
     Notify(BN_CLICKED);
 }
 
-LRESULT Button::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+bool Button::OnCreate(const CREATESTRUCT&) {
+    m_type = GetWindowStyle(GetSafeHwnd()) & BS_TYPEMASK;
+    return true;
+}
+
+void Button::OnLButtonDown(POINT, UINT) {
+    if (m_type == BS_GROUPBOX) return;
     HWND self = GetSafeHwnd();
-    switch (message) {
-    case WM_CREATE:
-        m_type = GetWindowStyle(self) & BS_TYPEMASK;
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (m_type == BS_GROUPBOX) return 0;
-        SetFocus(self);
-        SetCapture(self);
-        m_tracking = true;
+    SetFocus(self);
+    SetCapture(self);
+    m_tracking = true;
+    SetPushed(true);
+}
+
+void Button::OnMouseMove(POINT pt, UINT) {
+    if (!m_tracking) return;
+    RECT rc;
+    GetClientRect(GetSafeHwnd(), &rc);
+    SetPushed(rc.Contains(pt));
+}
+
+void Button::OnLButtonUp(POINT pt, UINT) {
+    if (!m_tracking) return;
+    HWND self = GetSafeHwnd();
+    RECT rc;
+    GetClientRect(self, &rc);
+    const bool inside = rc.Contains(pt);
+    m_tracking = false;
+    SetPushed(false);
+    if (GetCapture() == self) ReleaseCapture();
+    if (inside) Clicked();
+}
+
+void Button::OnCaptureChanged(HWND) {
+    if (!m_tracking) return;
+    m_tracking = false;
+    SetPushed(false);
+}
+
+void Button::OnKeyDown(UINT vk, UINT) {
+    if (vk == VK_SPACE && m_type != BS_GROUPBOX) {
+        m_spaceDown = true;
         SetPushed(true);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (m_tracking) {
-            RECT rc;
-            GetClientRect(self, &rc);
-            SetPushed(rc.Contains(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
-        }
-        return 0;
-    case WM_LBUTTONUP: {
-        if (!m_tracking) return 0;
-        RECT rc;
-        GetClientRect(self, &rc);
-        bool inside = rc.Contains(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        m_tracking = false;
-        SetPushed(false);
-        if (GetCapture() == self) ReleaseCapture();
-        if (inside) Clicked();
-        return 0;
+        return;
     }
-    case WM_CAPTURECHANGED:
-        if (m_tracking) {
-            m_tracking = false;
-            SetPushed(false);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        Control::WindowProc(message, wParam, lParam);
-        if (wParam == VK_SPACE && m_type != BS_GROUPBOX) {
-            m_spaceDown = true;
-            SetPushed(true);
-            return 0;
-        }
-        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE)
-            ForwardDialogKey(UINT(wParam), KeyModifiers());
-        return 0;
-    case WM_KEYUP:
-        Control::WindowProc(message, wParam, lParam);
-        if (wParam == VK_SPACE && m_spaceDown) {
-            m_spaceDown = false;
-            bool was = m_pushed;
-            SetPushed(false);
-            if (was) Clicked();
-        }
-        return 0;
-    case WM_CHAR:
-        return 0;
-    case WM_SETFOCUS:
-        Redraw();
-        if (m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON)
-            if (auto* d = dynamic_cast<Dialog*>(Window::FromHandle(GetParent(self)))) d->ShowDefaultButton(self);
-        return 0;
-    case WM_KILLFOCUS:
-        m_spaceDown = false;
-        m_pushed = false;
-        Redraw();
-        if (m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON) {
-            // The focus may go to another push button, which then takes the frame.
-            if (auto* d = dynamic_cast<Dialog*>(Window::FromHandle(GetParent(self)))) d->ShowDefaultButton(0);
-        }
-        return 0;
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ForwardDialogKey(vk, KeyModifiers());
+}
+
+void Button::OnKeyUp(UINT vk, UINT) {
+    if (vk != VK_SPACE || !m_spaceDown) return;
+    m_spaceDown = false;
+    const bool was = m_pushed;
+    SetPushed(false);
+    if (was) Clicked();
+}
+
+void Button::OnSetFocus(HWND) {
+    Redraw();
+    if (m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON)
+        if (auto* d = dynamic_cast<Dialog*>(Window::FromHandle(GetParent(GetSafeHwnd()))))
+            d->ShowDefaultButton(GetSafeHwnd());
+}
+
+void Button::OnKillFocus(HWND) {
+    m_spaceDown = false;
+    m_pushed = false;
+    Redraw();
+    if (m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON) {
+        // The focus may go to another push button, which then takes the frame.
+        if (auto* d = dynamic_cast<Dialog*>(Window::FromHandle(GetParent(GetSafeHwnd()))))
+            d->ShowDefaultButton(0);
+    }
+}
+
+LRESULT Button::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(message, wParam, lParam);
+        LRESULT r = Default();
         Redraw();
         return r;
     }
@@ -136,7 +139,7 @@ LRESULT Button::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
         if (ShownEnabled()) Clicked();
         return 0;
-    default: return Control::WindowProc(message, wParam, lParam);
+    default: return Control::OnMessage(message, wParam, lParam);
     }
 }
 

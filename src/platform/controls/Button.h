@@ -19,9 +19,20 @@ public:
     DWORD ButtonType() const { return m_type; }
     void SetButtonType(DWORD type, bool redraw);
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
+    bool OnCreate(const CREATESTRUCT& cs) override;
+    void OnLButtonDown(POINT pt, UINT flags) override;
+    void OnLButtonDblClk(POINT pt, UINT flags) override { OnLButtonDown(pt, flags); }
+    void OnMouseMove(POINT pt, UINT flags) override;
+    void OnLButtonUp(POINT pt, UINT flags) override;
+    void OnCaptureChanged(HWND gaining) override;
+    void OnKeyDown(UINT vk, UINT flags) override;
+    void OnKeyUp(UINT vk, UINT flags) override;
+    void OnChar(UINT, UINT) override {}
+    void OnSetFocus(HWND losing) override;
+    void OnKillFocus(HWND gaining) override;
+    // WM_SETTEXT, WM_GETDLGCODE and the BM_* messages.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintControl(Dc& dc) override;
     const char* ClassName() const override { return "BUTTON"; }
     // Paints an owner-drawn button; by default asks the parent with

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <optional>
 
-#include "platform/controls/AnswerQueue.h"
+#include "platform/TestHooks.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 
@@ -37,10 +35,6 @@ const COLORREF kBasic[48] = {
     RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
 
-std::mutex g_lock;
-detail::AnswerQueue<COLORREF> g_answers;
-std::vector<test::ColorDialogRecord> g_records;
-
 // A grid of colour swatches; a click or the arrows pick one (BN_CLICKED).
 class SwatchGrid : public Control {
 public:
@@ -51,41 +45,36 @@ public:
         Redraw();
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-        case WM_LBUTTONDOWN: {
-            SetFocus(GetSafeHwnd());
-            int i = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            if (i >= 0) {
-                Select(i);
-                Notify(BN_CLICKED);
-            }
-            return 0;
-        }
-        case WM_KEYDOWN: {
-            Control::WindowProc(message, wParam, lParam);
-            int i = selected < 0 ? 0 : selected;
-            switch (wParam) {
-            case VK_LEFT: i = i % m_columns ? i - 1 : i; break;
-            case VK_RIGHT: i = (i % m_columns != m_columns - 1 && i + 1 < m_count) ? i + 1 : i; break;
-            case VK_UP: i = i >= m_columns ? i - m_columns : i; break;
-            case VK_DOWN: i = i + m_columns < m_count ? i + m_columns : i; break;
-            default: ForwardDialogKey(UINT(wParam), KeyModifiers()); return 0;
-            }
-            if (i != selected) {
-                Select(i);
-                Notify(BN_CLICKED);
-            }
-            return 0;
-        }
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS: Redraw(); return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS;
-        default: return Control::WindowProc(message, wParam, lParam);
+protected:
+    void OnLButtonDown(POINT pt, UINT) override {
+        SetFocus(GetSafeHwnd());
+        int i = HitTest(pt);
+        if (i >= 0) {
+            Select(i);
+            Notify(BN_CLICKED);
         }
     }
+    void OnKeyDown(UINT vk, UINT) override {
+        int i = selected < 0 ? 0 : selected;
+        switch (vk) {
+        case VK_LEFT: i = i % m_columns ? i - 1 : i; break;
+        case VK_RIGHT: i = (i % m_columns != m_columns - 1 && i + 1 < m_count) ? i + 1 : i; break;
+        case VK_UP: i = i >= m_columns ? i - m_columns : i; break;
+        case VK_DOWN: i = i + m_columns < m_count ? i + m_columns : i; break;
+        default: ForwardDialogKey(vk, KeyModifiers()); return;
+        }
+        if (i != selected) {
+            Select(i);
+            Notify(BN_CLICKED);
+        }
+    }
+    void OnSetFocus(HWND) override { Redraw(); }
+    void OnKillFocus(HWND) override { Redraw(); }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_GETDLGCODE) return DLGC_WANTARROWS;
+        return Control::OnMessage(message, wParam, lParam);
+    }
 
-protected:
     const char* ClassName() const override { return "STATIC"; }
     void PaintControl(Dc& dc) override {
         RECT rc;
@@ -172,46 +161,47 @@ protected:
         return false;
     }
 
-    LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    void OnCommand(UINT idValue, UINT code, HWND control) override {
         HWND self = GetSafeHwnd();
-        if (message == WM_COMMAND) {
-            const int id = LOWORD(wParam);
-            const UINT code = HIWORD(wParam);
-            if (id == ID_BASIC && code == BN_CLICKED) {
-                m_customGrid.Select(-1);
-                color = kBasic[m_basicGrid.selected];
-                ShowColor(true);
-                return 0;
-            }
-            if (id == ID_CUSTOM && code == BN_CLICKED) {
-                m_basicGrid.Select(-1);
-                color = m_custom[m_customGrid.selected];
-                ShowColor(true);
-                return 0;
-            }
-            if ((id == ID_RED || id == ID_GREEN || id == ID_BLUE) && code == EN_CHANGE && !m_filling) {
-                auto value = [&](int item) {
-                    bool ok = false;
-                    int v = GetDlgItemInt(self, item, &ok, false);
-                    return ok ? uint8_t(std::min(v, 255)) : uint8_t(0);
-                };
-                color = RGB(value(ID_RED), value(ID_GREEN), value(ID_BLUE));
-                ShowColor(false);
-                return 0;
-            }
-            if (id == ID_ADD && code == BN_CLICKED) {
-                int slot = m_customGrid.selected >= 0 ? m_customGrid.selected : m_nextCustom;
-                m_custom[slot] = color;
-                m_nextCustom = (slot + 1) % 16;
-                m_customGrid.Select(slot);
-                return 0;
-            }
+        const int id = int(idValue);
+        if (id == ID_BASIC && code == BN_CLICKED) {
+            m_customGrid.Select(-1);
+            color = kBasic[m_basicGrid.selected];
+            ShowColor(true);
+            return;
         }
-        if (message == WM_CTLCOLORSTATIC && HWND(lParam) == GetDlgItem(self, ID_PREVIEW)) {
+        if (id == ID_CUSTOM && code == BN_CLICKED) {
+            m_basicGrid.Select(-1);
+            color = m_custom[m_customGrid.selected];
+            ShowColor(true);
+            return;
+        }
+        if ((id == ID_RED || id == ID_GREEN || id == ID_BLUE) && code == EN_CHANGE && !m_filling) {
+            auto value = [&](int item) {
+                bool ok = false;
+                int v = GetDlgItemInt(self, item, &ok, false);
+                return ok ? uint8_t(std::min(v, 255)) : uint8_t(0);
+            };
+            color = RGB(value(ID_RED), value(ID_GREEN), value(ID_BLUE));
+            ShowColor(false);
+            return;
+        }
+        if (id == ID_ADD && code == BN_CLICKED) {
+            int slot = m_customGrid.selected >= 0 ? m_customGrid.selected : m_nextCustom;
+            m_custom[slot] = color;
+            m_nextCustom = (slot + 1) % 16;
+            m_customGrid.Select(slot);
+            return;
+        }
+        Dialog::OnCommand(idValue, code, control);
+    }
+
+    const Brush* OnCtlColor(Dc& dc, HWND control, UINT message) override {
+        if (message == WM_CTLCOLORSTATIC && control == GetDlgItem(GetSafeHwnd(), ID_PREVIEW)) {
             m_previewBrush = Brush(color);
-            return BrushResult(&m_previewBrush);
+            return &m_previewBrush;
         }
-        return Dialog::DialogProc(message, wParam, lParam);
+        return Dialog::OnCtlColor(dc, control, message);
     }
 
 private:
@@ -248,7 +238,8 @@ bool ChooseColor(CHOOSECOLOR* cc) {
         custom = scratch;
     }
     const COLORREF initial = (cc->Flags & CC_RGBINIT) ? cc->rgbResult : RGB(0, 0, 0);
-    std::optional<std::optional<COLORREF>> answer = g_answers.Take();
+    TestHooks* hooks = GetTestHooks();
+    std::optional<std::optional<COLORREF>> answer = hooks ? hooks->ColorAnswer() : std::nullopt;
     int result;
     COLORREF chosen = initial;
     if (answer) {
@@ -260,8 +251,7 @@ bool ChooseColor(CHOOSECOLOR* cc) {
         chosen = window.color;
     }
     if (result == IDOK) cc->rgbResult = chosen;
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_records.push_back(test::ColorDialogRecord{initial, result, result == IDOK ? chosen : 0});
+    if (hooks) hooks->ColorChosen(initial, result, result == IDOK ? chosen : 0);
     return result == IDOK;
 }
 
@@ -274,23 +264,5 @@ ColorDialog::ColorDialog(COLORREF initial, DWORD flags, HWND parent) {
 }
 
 int ColorDialog::DoModal() { return ChooseColor(&m_cc) ? IDOK : IDCANCEL; }
-
-namespace test {
-
-void QueueColorAnswer(COLORREF color) { g_answers.Push(color); }
-void QueueColorCancel() { g_answers.Push(std::nullopt); }
-void ClearColorAnswers() { g_answers.Clear(); }
-
-std::vector<ColorDialogRecord> ColorDialogs() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_records;
-}
-
-void ClearColorDialogs() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_records.clear();
-}
-
-}  // namespace test
 
 }  // namespace plat

@@ -2,11 +2,9 @@
 // blue values with a preview, "Add to Custom Colors", OK and Cancel. The
 // initial colour is selected (its swatch when it is a basic colour).
 //
-// On the headless display a test may answer the next chooser without
-// showing it (test::QueueColorAnswer).
+// Under test the hooks may answer a chooser without showing it
+// (platform/TestHooks.h).
 #pragma once
-
-#include <vector>
 
 #include "platform/Types.h"
 
@@ -40,18 +38,5 @@ private:
 
 // The basic colours, row by row.
 const COLORREF* BasicColors();  // 48 entries
-
-namespace test {
-struct ColorDialogRecord {
-    COLORREF initial = 0;
-    int result = 0;
-    COLORREF chosen = 0;
-};
-void QueueColorAnswer(COLORREF color);
-void QueueColorCancel();
-void ClearColorAnswers();
-std::vector<ColorDialogRecord> ColorDialogs();
-void ClearColorDialogs();
-}  // namespace test
 
 }  // namespace plat

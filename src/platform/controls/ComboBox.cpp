@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "platform/controls/ScrollBarPart.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -32,22 +32,17 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 class ComboBox::DropList : public Window {
 public:
     explicit DropList(ComboBox& owner) : m_owner(owner) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            if (Dc* dc = BeginPaint(GetSafeHwnd(), &ps)) {
-                RECT rc;
-                GetClientRect(GetSafeHwnd(), &rc);
-                m_owner.PaintList(*dc, rc);
-            }
-            EndPaint(GetSafeHwnd(), &ps);
-            return 0;
-        }
-        case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
-        default: return DefWindowProc(message, wParam, lParam);
-        }
+
+protected:
+    bool OnEraseBkgnd(Dc&) override { return true; }
+    void OnPaint(Dc& dc) override {
+        RECT rc;
+        GetClientRect(GetSafeHwnd(), &rc);
+        m_owner.PaintList(dc, rc);
+    }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSEACTIVATE) return 3;  // MA_NOACTIVATE
+        return Window::OnMessage(message, wParam, lParam);
     }
 
 private:
@@ -296,159 +291,154 @@ void ComboBox::ClosedKey(UINT vk, bool alt) {
     }
 }
 
-LRESULT ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+bool ComboBox::OnCreate(const CREATESTRUCT& cs) {
     HWND self = GetSafeHwnd();
-    switch (message) {
-    case WM_CREATE: {
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        const int closed = GetFont().Metrics().tmHeight + 8;
-        if (cs) {
-            m_listHeight = std::max(cs->cy - closed, ItemHeight() + 2);
-            RECT r;
-            GetWindowRect(self, &r);
-            POINT tl{r.left, r.top};
-            if (HWND parent = GetParent(self)) ScreenToClient(parent, &tl);
-            MoveWindow(self, tl.x, tl.y, cs->cx, closed, false);
-        }
-        return 0;
+    const int closed = GetFont().Metrics().tmHeight + 8;
+    m_listHeight = std::max(cs.cy - closed, ItemHeight() + 2);
+    RECT r;
+    GetWindowRect(self, &r);
+    POINT tl{r.left, r.top};
+    if (HWND parent = GetParent(self)) ScreenToClient(parent, &tl);
+    MoveWindow(self, tl.x, tl.y, cs.cx, closed, false);
+    return true;
+}
+
+void ComboBox::OnDestroy() {
+    if (m_list) {
+        m_list->DestroyWindow();
+        m_list.reset();
     }
-    case WM_DESTROY:
-        if (m_list) {
-            m_list->DestroyWindow();
-            m_list.reset();
-        }
-        m_dropped = false;
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (!m_dropped) {
-            if (GetFocus() != self) SetFocus(self);
-            if (!IsWindow(self)) return 0;
-            ShowDropDown(true);
-            m_openingPress = true;
-            return 0;
-        }
-        bool onList;
-        POINT lp;
-        int row = ListRowAt(p, &onList, &lp);
-        if (!onList) {
-            Close(false);
-            return 0;
-        }
-        m_openingPress = false;
-        if (row >= 0) {
-            m_pressedInList = true;
-            SetHot(row);
-            return 0;
-        }
+    m_dropped = false;
+}
+
+void ComboBox::OnLButtonDown(POINT p, UINT) {
+    HWND self = GetSafeHwnd();
+    if (!m_dropped) {
+        if (GetFocus() != self) SetFocus(self);
+        if (!IsWindow(self)) return;
+        ShowDropDown(true);
+        m_openingPress = true;
+        return;
+    }
+    bool onList;
+    POINT lp;
+    int row = ListRowAt(p, &onList, &lp);
+    if (!onList) {
+        Close(false);
+        return;
+    }
+    m_openingPress = false;
+    if (row >= 0) {
+        m_pressedInList = true;
+        SetHot(row);
+        return;
+    }
+    RECT rc;
+    GetClientRect(m_list->GetSafeHwnd(), &rc);
+    ScrollBarPart bar{RECT{rc.right - SCROLLBAR_WIDTH, rc.top, rc.right, rc.bottom},
+                      int(m_items.size()), VisibleRows(), m_listTop};
+    ScrollHit hit = bar.Hit(lp);
+    if (hit == ScrollHit::Thumb) {
+        m_thumbDrag = true;
+        m_thumbGrab = lp.y - bar.Thumb().top;
+    } else if (hit != ScrollHit::None) {
+        m_listTop = bar.Apply(hit);
+        InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
+    }
+}
+
+void ComboBox::OnMouseMove(POINT p, UINT) {
+    if (!m_dropped) return;
+    bool onList;
+    POINT lp;
+    int row = ListRowAt(p, &onList, &lp);
+    if (m_thumbDrag && m_list) {
         RECT rc;
         GetClientRect(m_list->GetSafeHwnd(), &rc);
+        if (!onList) {
+            lp = p;
+            ClientToScreen(GetSafeHwnd(), &lp);
+            ScreenToClient(m_list->GetSafeHwnd(), &lp);
+        }
         ScrollBarPart bar{RECT{rc.right - SCROLLBAR_WIDTH, rc.top, rc.right, rc.bottom},
                           int(m_items.size()), VisibleRows(), m_listTop};
-        ScrollHit hit = bar.Hit(lp);
-        if (hit == ScrollHit::Thumb) {
-            m_thumbDrag = true;
-            m_thumbGrab = lp.y - bar.Thumb().top;
-        } else if (hit != ScrollHit::None) {
-            m_listTop = bar.Apply(hit);
-            InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
-        }
-        return 0;
+        m_listTop = bar.TopForThumbY(lp.y - m_thumbGrab);
+        InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
+        return;
     }
-    case WM_MOUSEMOVE: {
-        if (!m_dropped) return 0;
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        bool onList;
-        POINT lp;
-        int row = ListRowAt(p, &onList, &lp);
-        if (m_thumbDrag && m_list) {
-            RECT rc;
-            GetClientRect(m_list->GetSafeHwnd(), &rc);
-            if (!onList) {
-                lp = p;
-                ClientToScreen(self, &lp);
-                ScreenToClient(m_list->GetSafeHwnd(), &lp);
-            }
-            ScrollBarPart bar{RECT{rc.right - SCROLLBAR_WIDTH, rc.top, rc.right, rc.bottom},
-                              int(m_items.size()), VisibleRows(), m_listTop};
-            m_listTop = bar.TopForThumbY(lp.y - m_thumbGrab);
-            InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
-            return 0;
-        }
-        if (row >= 0) SetHot(row);
-        return 0;
+    if (row >= 0) SetHot(row);
+}
+
+void ComboBox::OnLButtonUp(POINT p, UINT) {
+    if (!m_dropped) return;
+    if (m_thumbDrag) {
+        m_thumbDrag = false;
+        return;
     }
-    case WM_LBUTTONUP: {
-        if (!m_dropped) return 0;
-        if (m_thumbDrag) {
-            m_thumbDrag = false;
-            return 0;
-        }
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        bool onList;
-        int row = ListRowAt(p, &onList, nullptr);
-        if (row >= 0 && (m_pressedInList || m_openingPress)) {
-            SetHot(row);
+    bool onList;
+    int row = ListRowAt(p, &onList, nullptr);
+    if (row >= 0 && (m_pressedInList || m_openingPress)) {
+        SetHot(row);
+        Close(true);
+        return;
+    }
+    m_openingPress = false;
+    m_pressedInList = false;
+}
+
+void ComboBox::OnCaptureChanged(HWND) {
+    if (m_dropped && !m_closing) Close(false);
+}
+
+void ComboBox::OnSetFocus(HWND) {
+    Redraw();
+    Notify(CBN_SETFOCUS);
+}
+
+void ComboBox::OnKillFocus(HWND) {
+    if (m_dropped) Close(false);
+    Redraw();
+    Notify(CBN_KILLFOCUS);
+}
+
+void ComboBox::Key(UINT vk, bool alt) {
+    if (m_dropped) {
+        if (vk == VK_RETURN || vk == VK_F4 || (alt && vk == VK_UP)) {
             Close(true);
-            return 0;
-        }
-        m_openingPress = false;
-        m_pressedInList = false;
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        if (m_dropped && !m_closing) Close(false);
-        return 0;
-    case WM_SETFOCUS:
-        Redraw();
-        Notify(CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        if (m_dropped) Close(false);
-        Redraw();
-        Notify(CBN_KILLFOCUS);
-        return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        const UINT vk = UINT(wParam);
-        const bool alt = message == WM_SYSKEYDOWN;
-        if (m_dropped) {
-            if (vk == VK_RETURN || vk == VK_F4 || (alt && vk == VK_UP)) {
-                Close(true);
-            } else if (vk == VK_ESCAPE) {
-                Close(false);
-            } else if (vk == VK_TAB) {
-                Close(true);
-                ForwardDialogKey(vk, KeyModifiers());
-            } else {
-                ListKey(vk);
-            }
-            return 0;
-        }
-        if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+        } else if (vk == VK_ESCAPE) {
+            Close(false);
+        } else if (vk == VK_TAB) {
+            Close(true);
             ForwardDialogKey(vk, KeyModifiers());
-            return 0;
-        }
-        ClosedKey(vk, alt);
-        return 0;
-    }
-    case WM_CHAR: {
-        const char ch = char(wParam);
-        if (static_cast<unsigned char>(ch) <= 32) return 0;
-        int from = m_dropped ? m_hot : m_sel;
-        int found = FindString(from, std::string_view(&ch, 1));
-        if (found < 0) return 0;
-        if (m_dropped) {
-            m_hot = found;
-            EnsureHotVisible();
-            if (m_list) InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
         } else {
-            UserSelect(found);
+            ListKey(vk);
         }
-        return 0;
+        return;
     }
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+        ForwardDialogKey(vk, KeyModifiers());
+        return;
+    }
+    ClosedKey(vk, alt);
+}
+
+void ComboBox::OnChar(UINT code, UINT) {
+    const char ch = char(code);
+    if (static_cast<unsigned char>(ch) <= 32) return;
+    int from = m_dropped ? m_hot : m_sel;
+    int found = FindString(from, std::string_view(&ch, 1));
+    if (found < 0) return;
+    if (m_dropped) {
+        m_hot = found;
+        EnsureHotVisible();
+        if (m_list) InvalidateRect(m_list->GetSafeHwnd(), nullptr, false);
+    } else {
+        UserSelect(found);
+    }
+}
+
+LRESULT ComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case CB_ADDSTRING: return AddString(lParam ? reinterpret_cast<const char*>(lParam) : "");
     case CB_INSERTSTRING:
@@ -483,7 +473,7 @@ LRESULT ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETDROPPEDCONTROLRECT:
         if (lParam) *reinterpret_cast<RECT*>(lParam) = GetDroppedControlRect();
         return 1;
-    default: return Control::WindowProc(message, wParam, lParam);
+    default: return Control::OnMessage(message, wParam, lParam);
     }
 }
 

@@ -48,10 +48,22 @@ public:
     int HotItem() const { return m_hot; }
     HWND ListWindow() const;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
     const char* ClassName() const override { return "COMBOBOX"; }
+    bool OnCreate(const CREATESTRUCT& cs) override;
+    void OnDestroy() override;
+    void OnLButtonDown(POINT pt, UINT flags) override;
+    void OnLButtonDblClk(POINT pt, UINT flags) override { OnLButtonDown(pt, flags); }
+    void OnMouseMove(POINT pt, UINT flags) override;
+    void OnLButtonUp(POINT pt, UINT flags) override;
+    void OnCaptureChanged(HWND gaining) override;
+    void OnSetFocus(HWND losing) override;
+    void OnKillFocus(HWND gaining) override;
+    void OnKeyDown(UINT vk, UINT) override { Key(vk, false); }
+    void OnSysKeyDown(UINT vk, UINT) override { Key(vk, true); }
+    void OnChar(UINT ch, UINT flags) override;
+    // WM_GETDLGCODE and the CB_* messages.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The default look of the closed box.
     void PaintControl(Dc& dc) override;
 
@@ -66,6 +78,7 @@ private:
     // Where a combo-client point falls in the list: a row, or -1; sets
     // *onList when the point is over the list window.
     int ListRowAt(POINT comboClient, bool* onList, POINT* listClient) const;
+    void Key(UINT vk, bool alt);
     void ListKey(UINT vk);
     void ClosedKey(UINT vk, bool alt);
     void PaintList(Dc& dc, const RECT& rc);

@@ -10,9 +10,8 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ItemList.h"
 #include "platform/controls/Static.h"
-#include "platform/ui/Cursor.h"
-#include "platform/ui/Display.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -59,27 +58,13 @@ void Control::SetFont(const Font& font, bool redraw) {
 
 UINT Control::GetId() const { return UINT(GetDlgCtrlID(GetSafeHwnd())); }
 
-LRESULT Control::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Control::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETFONT:
         if (wParam) SetFont(*reinterpret_cast<const Font*>(wParam), lParam != 0);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(&m_font);
-    case WM_ENABLE:
-        Redraw();
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (Dc* dc = BeginPaint(GetSafeHwnd(), &ps)) PaintControl(*dc);
-        EndPaint(GetSafeHwnd(), &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        // Controls paint their whole client area in WM_PAINT.
-        return 1;
-    default:
-        return DefWindowProc(message, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(&m_font);
+    default: return Window::OnMessage(message, wParam, lParam);
     }
 }
 
@@ -151,7 +136,3 @@ HWND CreateControl(DWORD exStyle, const char* className, const char* text, DWORD
 }
 
 }  // namespace plat
-
-namespace plat::detail {
-bool IsHeadlessDisplay() { return std::string_view(CurrentDisplay().Name()) == "headless"; }
-}  // namespace plat::detail

@@ -10,7 +10,7 @@
 #include "platform/controls/ControlDefs.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Font.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 
@@ -28,12 +28,16 @@ public:
     // Deletes the object when its window goes (controls made by name).
     void SetAutoDelete(bool on) { m_autoDelete = on; }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
     virtual const char* ClassName() const = 0;
     // Paints the whole client area (WM_PAINT).
     virtual void PaintControl(Dc& dc) = 0;
+    void OnPaint(Dc& dc) override { PaintControl(dc); }
+    // Controls paint their whole client area in OnPaint.
+    bool OnEraseBkgnd(Dc&) override { return true; }
+    void OnEnable(bool) override { Redraw(); }
+    // WM_SETFONT and WM_GETFONT.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Sends WM_COMMAND (id, code) to the parent unless the control takes the
     // notification itself (the reflection of a framework).
     void Notify(UINT code);
@@ -71,8 +75,3 @@ UINT KeyModifiers();
 void DrawDisabledText(Dc& dc, std::string_view text, RECT rc, UINT format);
 
 }  // namespace plat
-
-namespace plat::detail {
-// True on the headless display, where modal dialogs are driven by tests.
-bool IsHeadlessDisplay();
-}  // namespace plat::detail

@@ -6,6 +6,8 @@
 #include "platform/Types.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Dc.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 
@@ -16,14 +18,7 @@ constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
-// wParam: the control's DC (Dc*), lParam: the control. The parent sets text
-// colour, background colour and font in the DC and returns a brush (see
-// BrushResult); 0 keeps the control's defaults.
-constexpr UINT WM_CTLCOLOREDIT = 0x0133;
-constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
-constexpr UINT WM_CTLCOLORBTN = 0x0135;
-constexpr UINT WM_CTLCOLORDLG = 0x0136;
-constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+// WM_CTLCOLOR* and WM_NOTIFY are in platform/window/Messages.h.
 
 constexpr UINT DM_GETDEFID = 0x0400;
 constexpr UINT DM_SETDEFID = 0x0401;
@@ -40,9 +35,6 @@ constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr UINT DLGC_STATIC = 0x0100;
 constexpr UINT DLGC_BUTTON = 0x2000;
 
-// A brush kept alive by the window that answers a WM_CTLCOLOR* request.
-inline LRESULT BrushResult(const Brush* brush) { return reinterpret_cast<LRESULT>(brush); }
-inline const Brush* BrushFromResult(LRESULT r) { return reinterpret_cast<const Brush*>(r); }
 // WM_SETFONT carries a Font* in wParam (copied by the control); WM_GETFONT
 // returns the control's Font* (valid while the control lives).
 inline WPARAM FontParam(const Font* font) { return reinterpret_cast<WPARAM>(font); }
@@ -78,7 +70,7 @@ constexpr int BST_CHECKED = 1;
 constexpr int BST_PUSHED = 4;
 constexpr int BST_FOCUS = 8;
 
-// BN_CLICKED (0) is in platform/ui/Messages.h.
+// BN_CLICKED (0) is in platform/window/Messages.h.
 constexpr UINT BN_SETFOCUS = 6;
 constexpr UINT BN_KILLFOCUS = 7;
 
@@ -205,12 +197,6 @@ constexpr DWORD DS_CONTROL = 0x400;
 constexpr DWORD DS_CENTER = 0x800;
 
 // --- notifications (WM_NOTIFY) ------------------------------------------------
-struct NMHDR {
-    HWND hwndFrom = 0;
-    uintptr_t idFrom = 0;
-    int code = 0;
-};
-
 // Tool tips ask the owner for the text of the control under the pointer.
 constexpr int TTN_FIRST = -520;
 constexpr int TTN_GETDISPINFO = TTN_FIRST - 0;

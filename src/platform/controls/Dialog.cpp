@@ -7,30 +7,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 
+#include "platform/TestHooks.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/Edit.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
 namespace {
-
-std::mutex g_testLock;
-std::deque<std::function<void(HWND)>> g_scripts;
-std::vector<test::DialogRecord> g_records;
-
-bool TakeScript(std::function<void(HWND)>* out) {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    if (g_scripts.empty()) return false;
-    *out = std::move(g_scripts.front());
-    g_scripts.pop_front();
-    return true;
-}
 
 Dialog* DialogOf(HWND hwnd) { return dynamic_cast<Dialog*>(Window::FromHandle(hwnd)); }
 
@@ -176,21 +163,18 @@ int Dialog::DoModal(HWND parent) {
         return -1;
     }
     HWND self = GetSafeHwnd();
+    TestHooks* hooks = GetTestHooks();
     bool forTest = false;
     while (!m_ended && IsWindow(self)) {
-        if (detail::IsHeadlessDisplay()) {
+        if (hooks && hooks->DrivesModalDialogs()) {
             if (PumpPending() > 0 || m_ended) continue;
-            std::function<void(HWND)> script;
             if (m_firstScript) {
-                script = std::move(m_firstScript);
+                std::function<void(HWND)> script = std::move(m_firstScript);
                 m_firstScript = nullptr;
                 script(self);
                 continue;
             }
-            if (TakeScript(&script)) {
-                script(self);
-                continue;
-            }
+            if (hooks->DialogIdle(self)) continue;
             forTest = true;
             EndDialog(IDCANCEL);
         } else if (!RunModalLoop([this, self] { return m_ended || !IsWindow(self); })) {
@@ -199,10 +183,7 @@ int Dialog::DoModal(HWND parent) {
         }
     }
     if (!m_ended) m_result = IDCANCEL;  // destroyed under us
-    {
-        std::lock_guard<std::mutex> lock(g_testLock);
-        g_records.push_back(test::DialogRecord{self, m_template.caption, m_result, forTest});
-    }
+    if (hooks) hooks->DialogEnded(self, m_template.caption, m_result, forTest);
     // The owner comes back before the dialog goes, so it gets the activation.
     if (ownerWasEnabled) EnableWindow(owner, true);
     if (IsWindow(self)) DestroyWindow();
@@ -305,58 +286,53 @@ LRESULT Dialog::CallChain(size_t depth, UINT message, WPARAM wParam, LPARAM lPar
     });
 }
 
-LRESULT Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+void Dialog::OnCommand(UINT id, UINT code, HWND) {
+    if (code != BN_CLICKED) return;
+    if (id == IDOK) OnOK();
+    if (id == IDCANCEL) OnCancel();
+}
+
+void Dialog::OnClose() {
     HWND self = GetSafeHwnd();
+    SendMessage(self, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(self, IDCANCEL)));
+}
+
+bool Dialog::OnEraseBkgnd(Dc& dc) {
+    HWND self = GetSafeHwnd();
+    RECT rc;
+    GetClientRect(self, &rc);
+    Brush face(GetSysColor(COLOR_BTNFACE));
+    const Brush* b = BrushFromResult(SendMessage(self, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(&dc), LPARAM(self)));
+    dc.FillRect(rc, b ? *b : face);
+    return true;
+}
+
+void Dialog::OnActivate(UINT state, HWND) {
+    if (state != WA_INACTIVE) {
+        Default();
+        return;
+    }
+    HWND focus = GetFocus();
+    if (focus && IsChild(GetSafeHwnd(), focus)) m_lastFocus = focus;
+}
+
+void Dialog::OnSetFocus(HWND) {
+    HWND self = GetSafeHwnd();
+    if (m_lastFocus && IsWindow(m_lastFocus) && IsChild(self, m_lastFocus) && IsTabStop(m_lastFocus)) {
+        SetFocus(m_lastFocus);
+        return;
+    }
+    std::vector<HWND> stops = TabStops();
+    if (!stops.empty()) GotoDlgCtrl(stops.front());
+}
+
+void Dialog::OnKeyDown(UINT vk, UINT) {
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) DialogKey(vk, 0);
+}
+
+LRESULT Dialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return OnInitDialog() ? 1 : 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) {
-            if (LOWORD(wParam) == IDOK) {
-                OnOK();
-                return 0;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                OnCancel();
-                return 0;
-            }
-        }
-        return 0;
-    case WM_CLOSE:
-        SendMessage(self, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(self, IDCANCEL)));
-        return 0;
-    case WM_ERASEBKGND: {
-        Dc* dc = DcFromWParam(wParam);
-        if (!dc) return 0;
-        RECT rc;
-        GetClientRect(self, &rc);
-        Brush face(GetSysColor(COLOR_BTNFACE));
-        const Brush* b = BrushFromResult(SendMessage(self, WM_CTLCOLORDLG, wParam, LPARAM(self)));
-        dc->FillRect(rc, b ? *b : face);
-        return 1;
-    }
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX: return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(self, focus)) m_lastFocus = focus;
-            return 0;
-        }
-        return DefWindowProc(message, wParam, lParam);
-    case WM_SETFOCUS:
-        if (m_lastFocus && IsWindow(m_lastFocus) && IsChild(self, m_lastFocus) && IsTabStop(m_lastFocus)) {
-            SetFocus(m_lastFocus);
-        } else {
-            std::vector<HWND> stops = TabStops();
-            if (!stops.empty()) GotoDlgCtrl(stops.front());
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) DialogKey(UINT(wParam), 0);
-        return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(&m_font);
     case DM_GETDEFID: return m_defId ? LRESULT(MAKELONG(WORD(m_defId), DC_HASDEFID)) : 0;
     case DM_SETDEFID: SetDefId(int(wParam)); return 1;
@@ -366,7 +342,7 @@ LRESULT Dialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
         else
             NextDlgCtl(wParam != 0);
         return 0;
-    default: return DefWindowProc(message, wParam, lParam);
+    default: return Window::OnMessage(message, wParam, lParam);
     }
 }
 
@@ -498,29 +474,5 @@ bool DdxFloat(HWND dialog, int id, float& value, bool save) {
     std::snprintf(buf, sizeof buf, "%.*g", FLT_DIG, double(value));
     return SetDlgItemText(dialog, id, buf);
 }
-
-namespace test {
-
-void QueueDialogScript(std::function<void(HWND)> script) {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    g_scripts.push_back(std::move(script));
-}
-
-void ClearDialogScripts() {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    g_scripts.clear();
-}
-
-std::vector<DialogRecord> Dialogs() {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    return g_records;
-}
-
-void ClearDialogs() {
-    std::lock_guard<std::mutex> lock(g_testLock);
-    g_records.clear();
-}
-
-}  // namespace test
 
 }  // namespace plat

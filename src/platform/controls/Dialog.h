@@ -5,13 +5,15 @@
 // to the focused or default push button, Esc and the close box to IDCANCEL,
 // EndDialog; modal (the owner disabled, a nested loop) or modeless.
 //
-// A derived dialog overrides OnInitDialog/OnOK/OnCancel, or DialogProc for
-// its messages (passing the rest to Dialog::DialogProc). Subclass() lets a
-// caller see the dialog's messages before the dialog does.
+// A derived dialog overrides OnInitDialog/OnOK/OnCancel and the window
+// handlers for its messages (OnCommand, OnCtlColor, OnMessage...), passing
+// what it leaves to Dialog's. Subclass() lets a caller see the dialog's
+// messages before the dialog does.
 //
-// On the headless display a modal dialog runs the scripts tests queued
-// (plat::test::QueueDialogScript) when its loop goes idle; with none left it
-// ends with IDCANCEL, so a test never hangs on a dialog it did not expect.
+// Under test hooks that drive modal dialogs (platform/TestHooks.h) a modal
+// dialog asks them each time its loop goes idle; when they have nothing to
+// do it ends with IDCANCEL, so a test never hangs on a dialog it did not
+// expect.
 #pragma once
 
 #include <functional>
@@ -19,9 +21,9 @@
 #include <vector>
 
 #include "platform/controls/ControlDefs.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/gfx/Font.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Window.h"
 
 namespace plat {
 
@@ -89,8 +91,8 @@ public:
     // it); with none focused (0) the default id's button shows it again.
     void ShowDefaultButton(HWND focusedPush);
 
-    // Runs before any queued test script the first time this modal dialog
-    // goes idle on the headless display (the common dialogs' test answers).
+    // Runs before the hooks are asked, the first time this modal dialog goes
+    // idle under hooks that drive it (the common dialogs' test answers).
     void SetFirstTestScript(std::function<void(HWND)> script) { m_firstScript = std::move(script); }
 
     // Tab, Enter and Esc pressed in a control of a dialog (or on it); true
@@ -104,9 +106,21 @@ protected:
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
-    // The dialog's own handling; the default one does the dialog manager's
-    // part (commands IDOK/IDCANCEL, close, colours, focus, keys).
-    virtual LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The end of the subclass chain: the window's handlers.
+    virtual LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+        return Window::WindowProc(message, wParam, lParam);
+    }
+
+    // The dialog manager's part: commands IDOK/IDCANCEL, close, colours,
+    // focus, keys, WM_INITDIALOG and the DM_* messages.
+    void OnCommand(UINT id, UINT code, HWND control) override;
+    void OnClose() override;
+    bool OnEraseBkgnd(Dc& dc) override;
+    const Brush* OnCtlColor(Dc&, HWND, UINT) override { return nullptr; }
+    void OnActivate(UINT state, HWND other) override;
+    void OnSetFocus(HWND losing) override;
+    void OnKeyDown(UINT vk, UINT flags) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool CreateIndirect(HWND parent);
@@ -147,26 +161,5 @@ bool MapDialogRect(HWND dialog, RECT* rect);
 bool DdxText(HWND dialog, int id, std::string& value, bool save, int maxChars = -1);
 bool DdxInt(HWND dialog, int id, int& value, bool save);
 bool DdxFloat(HWND dialog, int id, float& value, bool save);
-
-namespace test {
-
-struct DialogRecord {
-    HWND hwnd = 0;
-    std::string caption;
-    int result = 0;
-    bool endedForTest = false;  // nothing left to do: ended with IDCANCEL
-};
-
-// Runs, the next time a modal dialog has nothing to do, with its window;
-// the script drives it through the input path (clicks, keys). Scripts are
-// taken in order, one per idle modal dialog (a dialog opened by a script
-// takes the next one).
-void QueueDialogScript(std::function<void(HWND dialog)> script);
-void ClearDialogScripts();
-// Modal dialogs that ended since the last clear, oldest first.
-std::vector<DialogRecord> Dialogs();
-void ClearDialogs();
-
-}  // namespace test
 
 }  // namespace plat

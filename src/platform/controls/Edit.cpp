@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "platform/controls/Icon.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -212,15 +212,85 @@ void Edit::KeyDown(UINT vk) {
     }
 }
 
-LRESULT Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+bool Edit::OnCreate(const CREATESTRUCT&) {
     HWND self = GetSafeHwnd();
-    switch (message) {
-    case WM_CREATE: {
-        m_style = GetWindowStyle(self);
-        m_readOnly = (m_style & ES_READONLY) != 0;
-        m_text = GetWindowText(self);
-        return 0;
+    m_style = GetWindowStyle(self);
+    m_readOnly = (m_style & ES_READONLY) != 0;
+    m_text = GetWindowText(self);
+    return true;
+}
+
+void Edit::OnChar(UINT code, UINT) {
+    const char ch = char(code);
+    if (ch == '\r' || ch == '\t' || ch == 27) return;
+    if (ch == 8) {
+        if (m_readOnly) return;
+        int s, e;
+        GetSel(&s, &e);
+        if (s == e) {
+            if (s == 0) return;
+            m_anchor = s - 1;
+            m_caret = s;
+        }
+        Replace("", true);
+        return;
     }
+    if (static_cast<unsigned char>(ch) < 32) return;
+    TypeChar(ch);
+}
+
+void Edit::OnKeyDown(UINT vk, UINT) {
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+        ForwardDialogKey(vk, KeyModifiers());
+        return;
+    }
+    KeyDown(vk);
+}
+
+void Edit::OnLButtonDown(POINT pt, UINT flags) {
+    HWND self = GetSafeHwnd();
+    if (GetFocus() != self) SetFocus(self);
+    const bool shift = (flags & MK_SHIFT) != 0;
+    const int pos = HitTest(pt.x);
+    // The input path sends presses only; a second one soon at the same
+    // place is the double click that selects a word.
+    const DWORD now = GetTickCount();
+    if (!shift && pos == m_lastDownPos && now - m_lastDown <= 500) {
+        m_lastDownPos = -1;
+        SelectWordAt(pos);
+        return;
+    }
+    m_lastDown = now;
+    m_lastDownPos = pos;
+    MoveCaret(pos, shift);
+    m_selecting = true;
+    SetCapture(self);
+}
+
+void Edit::OnLButtonDblClk(POINT pt, UINT) { SelectWordAt(HitTest(pt.x)); }
+
+void Edit::OnMouseMove(POINT pt, UINT) {
+    if (m_selecting) MoveCaret(HitTest(pt.x), true);
+}
+
+void Edit::OnLButtonUp(POINT, UINT) {
+    if (!m_selecting) return;
+    m_selecting = false;
+    if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+}
+
+void Edit::OnSetFocus(HWND) {
+    Redraw();
+    Notify(EN_SETFOCUS);
+}
+
+void Edit::OnKillFocus(HWND) {
+    Redraw();
+    Notify(EN_KILLFOCUS);
+}
+
+LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
     case WM_SETTEXT:
         m_text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         m_caret = m_anchor = 0;
@@ -228,75 +298,6 @@ LRESULT Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_modified = false;
         TextChanged();
         return 1;
-    case WM_CHAR: {
-        const char ch = char(wParam);
-        if (ch == '\r' || ch == '\t' || ch == 27) return 0;
-        if (ch == 8) {
-            if (m_readOnly) return 0;
-            int s, e;
-            GetSel(&s, &e);
-            if (s == e) {
-                if (s == 0) return 0;
-                m_anchor = s - 1;
-                m_caret = s;
-            }
-            Replace("", true);
-            return 0;
-        }
-        if (static_cast<unsigned char>(ch) < 32) return 0;
-        TypeChar(ch);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        Control::WindowProc(message, wParam, lParam);
-        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            ForwardDialogKey(UINT(wParam), KeyModifiers());
-            return 0;
-        }
-        KeyDown(UINT(wParam));
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != self) SetFocus(self);
-        const bool shift = (wParam & MK_SHIFT) != 0;
-        const int pos = HitTest(GET_X_LPARAM(lParam));
-        // The input path sends presses only; a second one soon at the same
-        // place is the double click that selects a word.
-        const DWORD now = GetTickCount();
-        if (!shift && pos == m_lastDownPos && now - m_lastDown <= 500) {
-            m_lastDownPos = -1;
-            SelectWordAt(pos);
-            return 0;
-        }
-        m_lastDown = now;
-        m_lastDownPos = pos;
-        MoveCaret(pos, shift);
-        m_selecting = true;
-        SetCapture(self);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK:
-        SelectWordAt(HitTest(GET_X_LPARAM(lParam)));
-        return 0;
-    case WM_MOUSEMOVE:
-        if (m_selecting) MoveCaret(HitTest(GET_X_LPARAM(lParam)), true);
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_selecting) {
-            m_selecting = false;
-            if (GetCapture() == self) ReleaseCapture();
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        m_selecting = false;
-        return 0;
-    case WM_SETFOCUS:
-        Redraw();
-        Notify(EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        Redraw();
-        Notify(EN_KILLFOCUS);
-        return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_HASSETSEL;
     case EM_GETSEL: {
         int s, e;
@@ -314,7 +315,7 @@ LRESULT Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETREADONLY: SetReadOnly(wParam != 0); return 1;
     case EM_GETMODIFY: return m_modified ? 1 : 0;
     case EM_SETMODIFY: m_modified = wParam != 0; return 0;
-    default: return Control::WindowProc(message, wParam, lParam);
+    default: return Control::OnMessage(message, wParam, lParam);
     }
 }
 

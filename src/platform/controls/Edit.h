@@ -32,9 +32,19 @@ public:
     DWORD EditStyle() const { return m_style; }
     bool IsReadOnly() const { return m_readOnly; }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
+    bool OnCreate(const CREATESTRUCT& cs) override;
+    void OnChar(UINT ch, UINT flags) override;
+    void OnKeyDown(UINT vk, UINT flags) override;
+    void OnLButtonDown(POINT pt, UINT flags) override;
+    void OnLButtonDblClk(POINT pt, UINT flags) override;
+    void OnMouseMove(POINT pt, UINT flags) override;
+    void OnLButtonUp(POINT pt, UINT flags) override;
+    void OnCaptureChanged(HWND) override { m_selecting = false; }
+    void OnSetFocus(HWND losing) override;
+    void OnKillFocus(HWND gaining) override;
+    // WM_SETTEXT, WM_GETDLGCODE and the EM_* messages.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintControl(Dc& dc) override;
     const char* ClassName() const override { return "EDIT"; }
 

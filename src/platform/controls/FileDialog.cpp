@@ -5,17 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
-#include "platform/controls/AnswerQueue.h"
+#include "platform/TestHooks.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ItemList.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/controls/MessageBox.h"
 
 namespace plat {
 
@@ -28,10 +26,6 @@ constexpr int ID_UP = 1138;
 constexpr int ID_LIST = 1120;
 constexpr int ID_NAME = 1152;
 constexpr int ID_TYPES = 1136;
-
-std::mutex g_lock;
-detail::AnswerQueue<std::string> g_answers;
-std::vector<test::FileDialogRecord> g_records;
 
 std::string CurrentDir() {
     std::error_code ec;
@@ -114,19 +108,17 @@ protected:
         return false;
     }
 
-    LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_COMMAND) {
-            if (LOWORD(wParam) == ID_UP && HIWORD(wParam) == BN_CLICKED) {
-                fs::path p(m_folder);
-                if (p.has_parent_path() && p.parent_path() != p) Navigate(p.parent_path().string());
-                return 0;
-            }
-            if (LOWORD(wParam) == ID_TYPES && HIWORD(wParam) == CBN_SELCHANGE) {
-                Fill();
-                return 0;
-            }
+    void OnCommand(UINT id, UINT code, HWND control) override {
+        if (id == ID_UP && code == BN_CLICKED) {
+            fs::path p(m_folder);
+            if (p.has_parent_path() && p.parent_path() != p) Navigate(p.parent_path().string());
+            return;
         }
-        return Dialog::DialogProc(message, wParam, lParam);
+        if (id == ID_TYPES && code == CBN_SELCHANGE) {
+            Fill();
+            return;
+        }
+        Dialog::OnCommand(id, code, control);
     }
 
     void OnOK() override {
@@ -271,7 +263,8 @@ bool FileDialog::Resolve(const std::string& folder, const std::string& name, HWN
 int FileDialog::DoModal() {
     m_path.clear();
     std::string folder = initialDir.empty() ? CurrentDir() : initialDir;
-    std::optional<std::optional<std::string>> answer = g_answers.Take();
+    TestHooks* hooks = GetTestHooks();
+    std::optional<std::optional<std::string>> answer = hooks ? hooks->FileDialogAnswer() : std::nullopt;
     int result;
     if (answer) {
         std::string path;
@@ -282,28 +275,8 @@ int FileDialog::DoModal() {
         result = window.DoModal(m_parent) == IDOK ? IDOK : IDCANCEL;
         if (result == IDOK) m_path = window.path;
     }
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_records.push_back(test::FileDialogRecord{m_open, Caption(), m_filter, m_defExt, initialDir, m_fileName,
-                                               m_flags, result, m_path});
+    if (hooks) hooks->FileDialogEnded(*this, result);
     return result;
 }
-
-namespace test {
-
-void QueueFileDialogAnswer(const std::string& path) { g_answers.Push(path); }
-void QueueFileDialogCancel() { g_answers.Push(std::nullopt); }
-void ClearFileDialogAnswers() { g_answers.Clear(); }
-
-std::vector<FileDialogRecord> FileDialogs() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_records;
-}
-
-void ClearFileDialogs() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_records.clear();
-}
-
-}  // namespace test
 
 }  // namespace plat

@@ -5,9 +5,9 @@
 // overwrite question on save. The process's current directory is never
 // changed (the programs keep their save folder there).
 //
-// On the headless display a test may answer the next dialog without showing
-// it (test::QueueFileDialogAnswer); the answer goes through the same checks
-// as a typed name.
+// Under test the hooks may answer a dialog without showing it
+// (platform/TestHooks.h); the answer goes through the same checks as a
+// typed name.
 #pragma once
 
 #include <string>
@@ -54,6 +54,8 @@ public:
     const std::string& InitialName() const { return m_fileName; }
     const std::vector<std::pair<std::string, std::string>>& Filters() const { return m_filters; }
     HWND Parent() const { return m_parent; }
+    // The filter as given ("Name|pattern|...||").
+    const std::string& FilterText() const { return m_filter; }
 
 private:
     bool m_open;
@@ -65,30 +67,5 @@ private:
     HWND m_parent;
     std::string m_path;
 };
-
-namespace test {
-
-struct FileDialogRecord {
-    bool open = true;
-    std::string caption;
-    std::string filter;
-    std::string defaultExt;
-    std::string initialDir;
-    std::string fileName;
-    DWORD flags = 0;
-    int result = 0;
-    std::string path;
-};
-
-// The next file dialog returns this path (relative names are taken in its
-// initial folder) instead of showing itself; the checks and questions
-// still run, and a refused name cancels.
-void QueueFileDialogAnswer(const std::string& path);
-void QueueFileDialogCancel();
-void ClearFileDialogAnswers();
-std::vector<FileDialogRecord> FileDialogs();
-void ClearFileDialogs();
-
-}  // namespace test
 
 }  // namespace plat

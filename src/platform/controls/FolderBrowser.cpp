@@ -4,25 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 
-#include "platform/controls/AnswerQueue.h"
+#include "platform/TestHooks.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/ItemList.h"
-#include "platform/controls/TestInput.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-detail::AnswerQueue<std::string> g_answers;
 
 std::vector<std::string> SubFolders(const std::string& path) {
     std::vector<std::string> out;
@@ -84,7 +77,7 @@ protected:
         return false;
     }
 
-    LRESULT DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         HWND self = GetSafeHwnd();
         switch (message) {
         case BFFM_SETSTATUSTEXT:
@@ -94,7 +87,7 @@ protected:
         case BFFM_SETSELECTION:
             if (lParam) SelectPath(reinterpret_cast<const char*>(lParam));
             return 0;
-        default: return Dialog::DialogProc(message, wParam, lParam);
+        default: return Dialog::OnMessage(message, wParam, lParam);
         }
     }
 
@@ -177,23 +170,7 @@ private:
 ItemIdList* SHBrowseForFolder(BROWSEINFO* info) {
     if (!info) return nullptr;
     FolderBrowserDialog dlg(*info);
-    if (auto answer = g_answers.Take()) {
-        std::optional<std::string> path = *answer;
-        dlg.SetFirstTestScript([path](HWND d) {
-            if (!path) {
-                test::PressKey(VK_ESCAPE);
-                return;
-            }
-            SendMessage(d, BFFM_SETSELECTION, 1, reinterpret_cast<LPARAM>(path->c_str()));
-            test::RunUntilIdle();
-            // As the OK button does, through whatever subclassed the dialog;
-            // a disabled OK cannot be pressed.
-            HWND ok = GetDlgItem(d, IDOK);
-            if (!ok || !IsWindowEnabled(ok)) return;
-            SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(d, IDOK)));
-            test::RunUntilIdle();
-        });
-    }
+    if (TestHooks* hooks = GetTestHooks()) dlg.SetFirstTestScript(hooks->FolderBrowserScript());
     if (dlg.DoModal(info->hwndOwner) != IDOK) return nullptr;
     if (info->pszDisplayName) {
         std::string name = fs::path(dlg.chosen).filename().string();
@@ -215,13 +192,5 @@ bool SHGetPathFromIDList(const ItemIdList* item, char* path) {
 }
 
 void ILFree(ItemIdList* item) { delete item; }
-
-namespace test {
-
-void QueueFolderAnswer(const std::string& path) { g_answers.Push(path); }
-void QueueFolderCancel() { g_answers.Push(std::nullopt); }
-void ClearFolderAnswers() { g_answers.Clear(); }
-
-}  // namespace test
 
 }  // namespace plat

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Types.h"
-#include "platform/ui/Messages.h"
+#include "platform/window/Messages.h"
 
 namespace plat {
 
@@ -49,14 +49,5 @@ ItemIdList* SHBrowseForFolder(BROWSEINFO* info);
 // Copies the folder's path (at most 259 bytes and a terminator).
 bool SHGetPathFromIDList(const ItemIdList* item, char* path);
 void ILFree(ItemIdList* item);
-
-namespace test {
-// The next folder browser selects this folder (as BFFM_SETSELECTION does)
-// and then presses OK, through the caller's callback and subclass; one
-// whose OK is refused is left alone and so cancelled.
-void QueueFolderAnswer(const std::string& path);
-void QueueFolderCancel();
-void ClearFolderAnswers();
-}  // namespace test
 
 }  // namespace plat

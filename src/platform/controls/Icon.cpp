@@ -1,9 +1,9 @@
 #include "platform/controls/Icon.h"
 
 #include <cmath>
-#include <mutex>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/TestHooks.h"
+#include "platform/controls/MessageBox.h"
 
 namespace plat {
 
@@ -54,9 +54,6 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
     double qx = ax + t * dx - px, qy = ay + t * dy - py;
     return std::sqrt(qx * qx + qy * qy);
 }
-
-std::mutex g_beepLock;
-std::vector<UINT> g_beeps;
 
 }  // namespace
 
@@ -128,24 +125,9 @@ HICON IconForMessageBoxType(UINT type) {
 }
 
 bool MessageBeep(UINT type) {
-    // Recorded for the tests; the display interface has no bell to ring yet.
-    std::lock_guard<std::mutex> lock(g_beepLock);
-    g_beeps.push_back(type);
+    // The display interface has no bell to ring yet.
+    if (TestHooks* hooks = GetTestHooks()) hooks->Beep(type);
     return true;
 }
-
-namespace test {
-
-std::vector<UINT> Beeps() {
-    std::lock_guard<std::mutex> lock(g_beepLock);
-    return g_beeps;
-}
-
-void ClearBeeps() {
-    std::lock_guard<std::mutex> lock(g_beepLock);
-    g_beeps.clear();
-}
-
-}  // namespace test
 
 }  // namespace plat

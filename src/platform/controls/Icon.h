@@ -2,8 +2,6 @@
 // drawn by us at 32 x 32 pixels, and the message beep.
 #pragma once
 
-#include <vector>
-
 #include "platform/Types.h"
 #include "platform/gfx/Dc.h"
 
@@ -29,14 +27,8 @@ bool DrawIcon(Dc& dc, int x, int y, HICON icon);
 // The icon that goes with a message box type's MB_ICON* bits (0: none).
 HICON IconForMessageBoxType(UINT type);
 
-// The beep of a message box type (0xFFFFFFFF: the plain beep). Recorded for
-// the tests; no display rings a bell yet.
+// The beep of a message box type (0xFFFFFFFF: the plain beep). Told to the
+// test hooks; no display rings a bell yet.
 bool MessageBeep(UINT type);
-
-namespace test {
-// Every beep since the last clear, as the types passed.
-std::vector<UINT> Beeps();
-void ClearBeeps();
-}  // namespace test
 
 }  // namespace plat

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/ScrollBarPart.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -84,85 +84,73 @@ void ItemList::Select(int row, bool notify) {
     if (notify && onSelect) onSelect(row);
 }
 
-LRESULT ItemList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+void ItemList::OnLButtonDown(POINT p, UINT) {
     HWND self = GetSafeHwnd();
-    switch (message) {
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != self) SetFocus(self);
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (HasBar() && BarRect().Contains(p)) {
-            ScrollBarPart bar{BarRect(), int(m_rows.size()), VisibleRows(), m_top};
-            ScrollHit hit = bar.Hit(p);
-            if (hit == ScrollHit::Thumb) {
-                m_thumbDrag = true;
-                m_thumbGrab = p.y - bar.Thumb().top;
-                SetCapture(self);
-            } else {
-                m_top = bar.Apply(hit);
-                Redraw();
-            }
-            return 0;
-        }
-        int row = m_top + p.y / RowHeight();
-        if (row >= int(m_rows.size())) return 0;
-        RECT box = ExpandBox(row);
-        if (!box.IsEmpty() && p.x >= box.left - 2 && p.x < box.right + 2) {
-            if (onToggle) onToggle(row);
-            return 0;
-        }
-        const DWORD now = GetTickCount();
-        const bool twice = row == m_lastClickRow && now - m_lastClickTime <= DOUBLE_CLICK_MS;
-        m_lastClickRow = twice ? -1 : row;
-        m_lastClickTime = now;
-        if (row != m_sel) Select(row, true);
-        if (twice && onActivate) onActivate(row);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (m_thumbDrag) {
-            ScrollBarPart bar{BarRect(), int(m_rows.size()), VisibleRows(), m_top};
-            m_top = bar.TopForThumbY(GET_Y_LPARAM(lParam) - m_thumbGrab);
+    if (GetFocus() != self) SetFocus(self);
+    if (HasBar() && BarRect().Contains(p)) {
+        ScrollBarPart bar{BarRect(), int(m_rows.size()), VisibleRows(), m_top};
+        ScrollHit hit = bar.Hit(p);
+        if (hit == ScrollHit::Thumb) {
+            m_thumbDrag = true;
+            m_thumbGrab = p.y - bar.Thumb().top;
+            SetCapture(self);
+        } else {
+            m_top = bar.Apply(hit);
             Redraw();
         }
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_thumbDrag) {
-            m_thumbDrag = false;
-            if (GetCapture() == self) ReleaseCapture();
-        }
-        return 0;
-    case WM_CAPTURECHANGED: m_thumbDrag = false; return 0;
-    case WM_KEYDOWN: {
-        Control::WindowProc(message, wParam, lParam);
-        const int n = int(m_rows.size());
-        const int page = std::max(1, VisibleRows() - 1);
-        switch (wParam) {
-        case VK_UP: Select(std::max(0, m_sel - 1), true); break;
-        case VK_DOWN: Select(std::min(n - 1, m_sel + 1), true); break;
-        case VK_PRIOR: Select(std::max(0, m_sel - page), true); break;
-        case VK_NEXT: Select(std::min(n - 1, std::max(0, m_sel) + page), true); break;
-        case VK_HOME: if (n) Select(0, true); break;
-        case VK_END: if (n) Select(n - 1, true); break;
-        case VK_RIGHT:
-        case VK_LEFT:
-            if (m_sel >= 0 && m_rows[size_t(m_sel)].expand == (wParam == VK_RIGHT ? 0 : 1) && onToggle) onToggle(m_sel);
-            break;
-        case VK_RETURN:
-            if (m_sel >= 0 && onActivate)
-                onActivate(m_sel);
-            else
-                ForwardDialogKey(VK_RETURN, KeyModifiers());
-            break;
-        case VK_TAB:
-        case VK_ESCAPE: ForwardDialogKey(UINT(wParam), KeyModifiers()); break;
-        default: break;
-        }
-        return 0;
+        return;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Redraw(); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    default: return Control::WindowProc(message, wParam, lParam);
+    int row = m_top + p.y / RowHeight();
+    if (row >= int(m_rows.size())) return;
+    RECT box = ExpandBox(row);
+    if (!box.IsEmpty() && p.x >= box.left - 2 && p.x < box.right + 2) {
+        if (onToggle) onToggle(row);
+        return;
+    }
+    const DWORD now = GetTickCount();
+    const bool twice = row == m_lastClickRow && now - m_lastClickTime <= DOUBLE_CLICK_MS;
+    m_lastClickRow = twice ? -1 : row;
+    m_lastClickTime = now;
+    if (row != m_sel) Select(row, true);
+    if (twice && onActivate) onActivate(row);
+}
+
+void ItemList::OnMouseMove(POINT p, UINT) {
+    if (!m_thumbDrag) return;
+    ScrollBarPart bar{BarRect(), int(m_rows.size()), VisibleRows(), m_top};
+    m_top = bar.TopForThumbY(p.y - m_thumbGrab);
+    Redraw();
+}
+
+void ItemList::OnLButtonUp(POINT, UINT) {
+    if (!m_thumbDrag) return;
+    m_thumbDrag = false;
+    if (GetCapture() == GetSafeHwnd()) ReleaseCapture();
+}
+
+void ItemList::OnKeyDown(UINT vk, UINT) {
+    const int n = int(m_rows.size());
+    const int page = std::max(1, VisibleRows() - 1);
+    switch (vk) {
+    case VK_UP: Select(std::max(0, m_sel - 1), true); break;
+    case VK_DOWN: Select(std::min(n - 1, m_sel + 1), true); break;
+    case VK_PRIOR: Select(std::max(0, m_sel - page), true); break;
+    case VK_NEXT: Select(std::min(n - 1, std::max(0, m_sel) + page), true); break;
+    case VK_HOME: if (n) Select(0, true); break;
+    case VK_END: if (n) Select(n - 1, true); break;
+    case VK_RIGHT:
+    case VK_LEFT:
+        if (m_sel >= 0 && m_rows[size_t(m_sel)].expand == (vk == VK_RIGHT ? 0 : 1) && onToggle) onToggle(m_sel);
+        break;
+    case VK_RETURN:
+        if (m_sel >= 0 && onActivate)
+            onActivate(m_sel);
+        else
+            ForwardDialogKey(VK_RETURN, KeyModifiers());
+        break;
+    case VK_TAB:
+    case VK_ESCAPE: ForwardDialogKey(vk, KeyModifiers()); break;
+    default: break;
     }
 }
 

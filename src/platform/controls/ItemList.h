@@ -40,10 +40,19 @@ public:
     std::function<void(int)> onActivate;
     std::function<void(int)> onToggle;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
     const char* ClassName() const override { return "ItemList"; }
+    void OnLButtonDown(POINT pt, UINT flags) override;
+    void OnMouseMove(POINT pt, UINT flags) override;
+    void OnLButtonUp(POINT pt, UINT flags) override;
+    void OnCaptureChanged(HWND) override { m_thumbDrag = false; }
+    void OnKeyDown(UINT vk, UINT flags) override;
+    void OnSetFocus(HWND) override { Redraw(); }
+    void OnKillFocus(HWND) override { Redraw(); }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_GETDLGCODE) return DLGC_WANTARROWS;
+        return Control::OnMessage(message, wParam, lParam);
+    }
     void PaintControl(Dc& dc) override;
 
 private:

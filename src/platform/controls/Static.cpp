@@ -1,6 +1,6 @@
 #include "platform/controls/Static.h"
 
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -15,21 +15,21 @@ HICON Static::SetIcon(HICON icon) {
     return old;
 }
 
-LRESULT Static::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND self = GetSafeHwnd();
+void Static::OnLButtonUp(POINT, UINT) {
+    if (GetWindowStyle(GetSafeHwnd()) & SS_NOTIFY) Notify(0);  // STN_CLICKED
+}
+
+LRESULT Static::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(message, wParam, lParam);
+        LRESULT r = Default();
         Redraw();
         return r;
     }
     case STM_SETICON: return LRESULT(SetIcon(HICON(wParam)));
     case STM_GETICON: return LRESULT(m_icon);
-    case WM_LBUTTONUP:
-        if (GetWindowStyle(self) & SS_NOTIFY) Notify(0);  // STN_CLICKED
-        return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    default: return Control::WindowProc(message, wParam, lParam);
+    default: return Control::OnMessage(message, wParam, lParam);
     }
 }
 

@@ -14,9 +14,11 @@ public:
     HICON GetIcon() const { return m_icon; }
     HICON SetIcon(HICON icon);
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
+    // SS_NOTIFY: STN_CLICKED to the parent.
+    void OnLButtonUp(POINT pt, UINT flags) override;
+    // WM_SETTEXT, STM_SETICON, STM_GETICON, WM_GETDLGCODE.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintControl(Dc& dc) override;
     const char* ClassName() const override { return "STATIC"; }
 

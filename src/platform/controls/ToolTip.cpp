@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/controls/Control.h"
-#include "platform/ui/Display.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/window/Display.h"
+#include "platform/window/MessageLoop.h"
 
 namespace plat {
 
@@ -18,11 +19,21 @@ constexpr uintptr_t POLL_TIMER = 1;
 
 class ToolTipWindow : public Window {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Poll();
     void Hide();
     std::vector<HWND> owners;
     std::string shown;
+
+protected:
+    void OnTimer(uintptr_t id) override {
+        if (id == POLL_TIMER) Poll();
+    }
+    bool OnEraseBkgnd(Dc&) override { return true; }
+    void OnPaint(Dc& dc) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSEACTIVATE) return 3;  // MA_NOACTIVATE
+        return Window::OnMessage(message, wParam, lParam);
+    }
 
 private:
     void Show(const std::string& text, POINT at);
@@ -67,35 +78,20 @@ std::string AskText(HWND tipHwnd, HWND owner, HWND tool) {
     return {};
 }
 
-LRESULT ToolTipWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND self = GetSafeHwnd();
-    switch (message) {
-    case WM_TIMER:
-        if (wParam == POLL_TIMER) Poll();
-        return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (Dc* dc = BeginPaint(self, &ps)) {
-            RECT rc;
-            GetClientRect(self, &rc);
-            dc->FillSolidRect(rc, GetSysColor(COLOR_INFOBK));
-            dc->SelectObject(TipFont());
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetTextColor(GetSysColor(COLOR_INFOTEXT));
-            RECT tr{rc.left + 3, rc.top + 1, rc.right - 3, rc.bottom - 1};
-            dc->DrawText(shown, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        EndPaint(self, &ps);
-        return 0;
-    }
-    case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
-    default: return DefWindowProc(message, wParam, lParam);
-    }
+void ToolTipWindow::OnPaint(Dc& dc) {
+    RECT rc;
+    GetClientRect(GetSafeHwnd(), &rc);
+    dc.FillSolidRect(rc, GetSysColor(COLOR_INFOBK));
+    dc.SelectObject(TipFont());
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_INFOTEXT));
+    RECT tr{rc.left + 3, rc.top + 1, rc.right - 3, rc.bottom - 1};
+    dc.DrawText(shown, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void ToolTipWindow::Show(const std::string& text, POINT at) {
     shown = text;
+    SetWindowText(GetSafeHwnd(), shown.c_str());
     SIZE ext = TipFont().TextExtent(text);
     int w = ext.cx + 8;
     int h = ext.cy + 4;
@@ -113,8 +109,10 @@ void ToolTipWindow::Show(const std::string& text, POINT at) {
 }
 
 void ToolTipWindow::Hide() {
-    if (!shown.empty()) ShowWindow(GetSafeHwnd(), SW_HIDE);
+    if (shown.empty()) return;
+    ShowWindow(GetSafeHwnd(), SW_HIDE);
     shown.clear();
+    SetWindowText(GetSafeHwnd(), "");
 }
 
 void ToolTipWindow::Poll() {
@@ -164,10 +162,5 @@ bool EnableToolTips(HWND owner, bool enable) {
     if (!owners.empty()) SetTimer(g_tip->GetSafeHwnd(), POLL_TIMER, POLL_MS);
     return true;
 }
-
-namespace test {
-std::string ShownToolTip() { return g_tip && g_tip->GetSafeHwnd() ? g_tip->shown : std::string(); }
-HWND ToolTipWindow() { return g_tip ? g_tip->GetSafeHwnd() : 0; }
-}  // namespace test
 
 }  // namespace plat

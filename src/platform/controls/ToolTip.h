@@ -3,10 +3,9 @@
 // (WM_NOTIFY TTN_NEEDTEXT, asked of the owner, then of its parents until one
 // answers) is shown in a small pop-up under the pointer. A press or leaving
 // the child hides it. The pointer is sampled by a timer while any window has
-// tool tips enabled.
+// tool tips enabled. The tip window (class "tooltips_class32") carries the
+// text shown as its window text, empty while hidden.
 #pragma once
-
-#include <string>
 
 #include "platform/Types.h"
 
@@ -16,11 +15,5 @@ constexpr unsigned TOOLTIP_DELAY_MS = 500;
 constexpr unsigned TOOLTIP_SHOW_MS = 5000;
 
 bool EnableToolTips(HWND owner, bool enable = true);
-
-namespace test {
-// The tip shown now ("" when none) and its window.
-std::string ShownToolTip();
-HWND ToolTipWindow();
-}  // namespace test
 
 }  // namespace plat

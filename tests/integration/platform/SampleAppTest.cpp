@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "SampleApp.h"
-#include "platform/display/headless/TestDisplay.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
+#include "support/SampleApp.h"
 
 using namespace plat;
 using namespace sample;

@@ -3,7 +3,7 @@
 
 #include "ControlHost.h"
 #include "platform/controls/ComboBox.h"
-#include "platform/controls/TestInput.h"
+#include "platform/test/Driver.h"
 
 namespace plat::testing {
 namespace {

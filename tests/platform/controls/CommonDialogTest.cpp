@@ -11,7 +11,8 @@
 #include "platform/controls/FileDialog.h"
 #include "platform/controls/FolderBrowser.h"
 #include "platform/controls/ItemList.h"
-#include "platform/controls/TestInput.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 
 namespace plat::testing {
 namespace {

@@ -11,10 +11,11 @@
 
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/Icon.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
 
 namespace plat::testing {
 

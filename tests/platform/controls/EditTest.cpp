@@ -3,7 +3,8 @@
 
 #include "ControlHost.h"
 #include "platform/controls/Edit.h"
-#include "platform/controls/TestInput.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 
 namespace plat::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/ToolTip.h"
+#include "platform/test/TestSeam.h"
 
 namespace plat::testing {
 namespace {

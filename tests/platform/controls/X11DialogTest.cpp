@@ -10,9 +10,10 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Static.h"
-#include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/test/Driver.h"
+#include "platform/window/MessageLoop.h"
+#include "support/X11TestDisplay.h"
 
 namespace plat {
 namespace {
@@ -33,13 +34,10 @@ public:
 class X11DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("ZX_X11_TEST_DISPLAY");
-        if (!name || !*name) {
-            if (std::getenv("CI")) FAIL() << "ZX_X11_TEST_DISPLAY is not set in CI: run the tests under scripts/with-xvfb";
-            GTEST_SKIP() << "no X server for this test: ZX_X11_TEST_DISPLAY is not set (run under scripts/with-xvfb)";
-        }
-        ASSERT_TRUE(UseDisplay(DisplayKind::X11, name)) << "cannot open X display " << name;
-        m_x = XOpenDisplay(name);
+        std::string name;
+        UseX11TestDisplay(name);
+        if (name.empty()) return;
+        m_x = XOpenDisplay(name.c_str());
         ASSERT_NE(m_x, nullptr);
         ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE | WS_BORDER, 50, 50, 500, 400, 0, 0));
         test::RunFor(100);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/display/DisplaySelect.h"
+#include "platform/test/DisplayChoice.h"
 
 using namespace plat;
 

@@ -17,12 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/DisplaySelect.h"
-#include "platform/display/headless/TestDisplay.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/RecordingWindow.h"
-#include "integration/platform/SampleApp.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/test/DisplayChoice.h"
+#include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/RecordingWindow.h"
+#include "support/SampleApp.h"
+#include "support/X11TestDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,15 +58,10 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
 class X11DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("ZX_X11_TEST_DISPLAY");
-        if (!name || !*name) {
-            if (std::getenv("CI")) FAIL() << "ZX_X11_TEST_DISPLAY is not set in CI: run the tests under scripts/with-xvfb";
-            GTEST_SKIP() << "no X server for this test: ZX_X11_TEST_DISPLAY is not set (run under scripts/with-xvfb)";
-        }
-        m_name = name;
-        ASSERT_TRUE(UseDisplay(DisplayKind::X11, name)) << "cannot open X display " << name;
+        UseX11TestDisplay(m_name);
+        if (m_name.empty()) return;
         // The test's own connection sees the screen as any other client would.
-        m_x = XOpenDisplay(name);
+        m_x = XOpenDisplay(m_name.c_str());
         ASSERT_NE(m_x, nullptr);
     }
     void TearDown() override {
@@ -235,6 +232,26 @@ TEST_F(X11DisplayTest, ShapedPopupLetsClicksThroughItsCutOutPixels) {
     ASSERT_TRUE(PumpUntil([&] { return popup.Count(WM_LBUTTONUP) == 1; }));
     EXPECT_EQ(GET_Y_LPARAM(popup.Only({WM_LBUTTONDOWN})[0].lParam), 10);
     EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 1);
+}
+
+TEST_F(X11DisplayTest, MiddleButtonArrivesFromTheServer) {
+    if (!HaveXTest()) GTEST_SKIP() << "needs the XTest extension headers at build time";
+    RecordingWindow frame;
+    frame.FillOnErase(RED);
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return RootPixel(250, 200) == RED; }));
+#ifdef ZX_HAVE_XTEST
+    XTestFakeMotionEvent(m_x, -1, 250, 200, CurrentTime);
+    XTestFakeButtonEvent(m_x, 2, True, CurrentTime);
+    XTestFakeButtonEvent(m_x, 2, False, CurrentTime);
+    XFlush(m_x);
+#endif
+    ASSERT_TRUE(PumpUntil([&] { return frame.Count(WM_MBUTTONUP) == 1; }));
+    auto downs = frame.Only({WM_MBUTTONDOWN});
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 150);
+    EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 100);
+    EXPECT_EQ(frame.Count(WM_LBUTTONDOWN), 0);
 }
 
 TEST_F(X11DisplayTest, MessageBoxIsAModalWindowAnsweredByTheUser) {

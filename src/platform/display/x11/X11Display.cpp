@@ -9,7 +9,7 @@
 //   manager when one runs (we draw the caption otherwise);
 // - window regions through the Shape extension (bounding shape, which the
 //   server also uses for input, so cut-out pixels pass clicks through);
-// - mouse, keys, focus, close requests and window-manager moves turned into
+// - mouse (left, middle, right), keys, focus, close requests and window-manager moves turned into
 //   plat::input calls; the mouse capture as a pointer grab;
 // - system-wide hot keys with XGrabKey on the root window;
 // - arrow, hand, wait, I-beam and cross cursors;
@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "platform/display/DisplaySelect.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Window.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -501,10 +501,12 @@ private:
         }
         case ButtonPress:
         case ButtonRelease:
-            if (e.xbutton.button != Button1 && e.xbutton.button != Button3) break;
+            if (e.xbutton.button != Button1 && e.xbutton.button != Button2 && e.xbutton.button != Button3) break;
             p.kind = Pending::BUTTON;
             p.pt = POINT{e.xbutton.x_root, e.xbutton.y_root};
-            p.button = e.xbutton.button == Button1 ? input::LEFT : input::RIGHT;
+            p.button = e.xbutton.button == Button1   ? input::LEFT
+                       : e.xbutton.button == Button3 ? input::RIGHT
+                                                     : input::MIDDLE;
             p.down = e.type == ButtonPress;
             work.push_back(p);
             break;

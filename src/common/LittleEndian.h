@@ -1,0 +1,43 @@
+// Little- and big-endian fields in byte buffers, as the data files, BMP
+// pictures and the camera's replies lay them out. Header-only, so that the
+// libraries that depend on nothing else (libkelvara, libcamchip) may use it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace zx {
+
+inline uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t GetLe32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint32_t GetBe32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+inline void PutLe16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void PutLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+inline void PutBe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * (3 - i)));
+}
+
+// An IEEE single stored as its little-endian bit pattern.
+inline float GetLeFloat(const uint8_t* p) {
+    const uint32_t bits = GetLe32(p);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+inline void PutLeFloat(uint8_t* p, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    PutLe32(p, bits);
+}
+
+}  // namespace zx
