@@ -11,35 +11,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "common/LittleEndian.h"
 #include "platform/avi/Avi.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// GCC takes the replacement operators below for a mismatched new/free pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 extern char** environ;
 
@@ -102,17 +84,14 @@ AVISTREAMINFOA StreamInfo() {
 // BITMAPINFOHEADER of a 640 x 480 bottom-up BGR frame, as 40 bytes.
 std::vector<uint8_t> FrameFormat() {
     std::vector<uint8_t> f(40, 0);
-    auto put = [&](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) f[at + i] = uint8_t(v >> (8 * i));
-    };
-    put(0, 40, 4);
-    put(4, W, 4);
-    put(8, H, 4);
-    put(12, 1, 2);
-    put(14, 24, 2);
-    put(20, uint32_t(FRAME_BYTES), 4);
-    put(24, 2834, 4);
-    put(28, 2843, 4);
+    zx::PutLe32(&f[0], 40);
+    zx::PutLe32(&f[4], W);
+    zx::PutLe32(&f[8], H);
+    zx::PutLe16(&f[12], 1);
+    zx::PutLe16(&f[14], 24);
+    zx::PutLe32(&f[20], uint32_t(FRAME_BYTES));
+    zx::PutLe32(&f[24], 2834);
+    zx::PutLe32(&f[28], 2843);
     return f;
 }
 

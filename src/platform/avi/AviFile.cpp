@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/avi/LeBytes.h"
+#include "common/LittleEndian.h"
 
 namespace plat::avi {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/avi/LeBytes.h"
+#include "common/LittleEndian.h"
 
 namespace plat::avi {
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "autorun/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/avi/AviTestKit.h"
 #include "platform/avi/FaultyFileIo.h"
 

@@ -3,7 +3,7 @@
 //   build/tests/platform_avi_longtest
 #include <gtest/gtest.h>
 
-#include "autorun/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/avi/AviTestKit.h"
 
 namespace avi_test {

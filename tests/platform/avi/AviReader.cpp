@@ -7,15 +7,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/LittleEndian.h"
+
 namespace avi_test {
 namespace {
 
 constexpr uint32_t AVIF_HASINDEX = 0x10;
 constexpr uint32_t AVIIF_KEYFRAME = 0x10;
 
-uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
-uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
+using zx::GetLe16;
+using zx::GetLe32;
+uint64_t GetLe64(const uint8_t* p) { return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32; }
 bool Is(const uint8_t* p, const char* fourCc) { return std::memcmp(p, fourCc, 4) == 0; }
 
 class File {
@@ -74,7 +76,7 @@ private:
         while (m_file.Read(pos, 12, b) && Is(b.data(), "RIFF")) {
             Riff riff;
             riff.start = pos;
-            riff.end = pos + 8 + Le32(b.data() + 4);
+            riff.end = pos + 8 + GetLe32(b.data() + 4);
             const bool first = m_riffs.empty();
             if (!Is(b.data() + 8, first ? "AVI " : "AVIX")) return first ? Fail("not an AVI file") : true;
             if (riff.end > m_file.Size()) {
@@ -85,11 +87,11 @@ private:
             for (uint64_t at = pos + 12; at + 8 <= riff.end;) {
                 if (!m_file.Read(at, size_t(std::min<uint64_t>(12, riff.end - at)), b)) return Fail("chunk header past the end");
                 b.resize(12);
-                const uint64_t next = at + 8 + Le32(b.data() + 4) + (Le32(b.data() + 4) & 1);
+                const uint64_t next = at + 8 + GetLe32(b.data() + 4) + (GetLe32(b.data() + 4) & 1);
                 if (next > riff.end) return Fail("chunk runs past its RIFF");
                 if (Is(b.data(), "LIST") && Is(b.data() + 8, "movi")) {
                     riff.moviList = at;
-                    riff.moviEnd = at + 8 + Le32(b.data() + 4);
+                    riff.moviEnd = at + 8 + GetLe32(b.data() + 4);
                 } else if (first && Is(b.data(), "LIST") && Is(b.data() + 8, "hdrl")) {
                     m_hdrl = at;
                 } else if (first && Is(b.data(), "LIST") && Is(b.data() + 8, "odml")) {
@@ -113,7 +115,7 @@ private:
     bool ListChunks(uint64_t list, std::vector<uint8_t>& bytes, const char* type) {
         std::vector<uint8_t> b;
         if (!m_file.Read(list, 12, b) || !Is(b.data() + 8, type)) return Fail(std::string("no ") + type + " list");
-        const uint32_t size = Le32(b.data() + 4);
+        const uint32_t size = GetLe32(b.data() + 4);
         if (size < 4 || size > (1u << 24)) return Fail(std::string("bad ") + type + " size");
         return m_file.Read(list + 12, size - 4, bytes) || Fail(std::string(type) + " past the end");
     }
@@ -121,7 +123,7 @@ private:
     template <typename Visit>
     bool Walk(const std::vector<uint8_t>& bytes, Visit visit) {
         for (size_t at = 0; at + 8 <= bytes.size();) {
-            const uint32_t size = Le32(bytes.data() + at + 4);
+            const uint32_t size = GetLe32(bytes.data() + at + 4);
             if (size > bytes.size() - at - 8) return Fail("chunk runs past its list");
             if (!visit(bytes.data() + at, size, at + 8)) return false;
             at += 8 + size + (size & 1);
@@ -138,12 +140,12 @@ private:
             if (Is(c, "avih")) {
                 if (size < 56) return Fail("short avih");
                 avih = true;
-                m_report.microSecPerFrame = Le32(c + 8);
-                m_report.avihFlags = Le32(c + 8 + 12);
-                m_report.avihFrames = Le32(c + 8 + 16);
-                m_report.avihSuggested = Le32(c + 8 + 28);
-                m_report.width = Le32(c + 8 + 32);
-                m_report.height = Le32(c + 8 + 36);
+                m_report.microSecPerFrame = GetLe32(c + 8);
+                m_report.avihFlags = GetLe32(c + 8 + 12);
+                m_report.avihFrames = GetLe32(c + 8 + 16);
+                m_report.avihSuggested = GetLe32(c + 8 + 28);
+                m_report.width = GetLe32(c + 8 + 32);
+                m_report.height = GetLe32(c + 8 + 36);
             } else if (Is(c, "LIST") && size >= 4 && Is(c + 8, "strl")) {
                 if (strl) return Fail("more than one stream");
                 strl = true;
@@ -160,7 +162,7 @@ private:
         if (!Walk(odml, [&](const uint8_t* c, uint32_t size, size_t) {
                 if (Is(c, "dmlh") && size >= 4) {
                     dmlh = true;
-                    m_report.dmlhFrames = Le32(c + 8);
+                    m_report.dmlhFrames = GetLe32(c + 8);
                 }
                 return true;
             }))
@@ -175,21 +177,21 @@ private:
             if (Is(c, "strh")) {
                 if (size < 56) return Fail("short strh");
                 strh = true;
-                m_report.fccType = Le32(d);
-                m_report.fccHandler = Le32(d + 4);
-                m_report.scale = Le32(d + 20);
-                m_report.rate = Le32(d + 24);
-                m_report.length = Le32(d + 32);
-                m_report.suggestedBufferSize = Le32(d + 36);
-                m_report.quality = Le32(d + 40);
-                for (int i = 0; i < 4; ++i) m_report.frameRect[i] = int16_t(Le16(d + 48 + 2 * i));
+                m_report.fccType = GetLe32(d);
+                m_report.fccHandler = GetLe32(d + 4);
+                m_report.scale = GetLe32(d + 20);
+                m_report.rate = GetLe32(d + 24);
+                m_report.length = GetLe32(d + 32);
+                m_report.suggestedBufferSize = GetLe32(d + 36);
+                m_report.quality = GetLe32(d + 40);
+                for (int i = 0; i < 4; ++i) m_report.frameRect[i] = int16_t(GetLe16(d + 48 + 2 * i));
             } else if (Is(c, "strf")) {
                 m_report.format.assign(d, d + size);
             } else if (Is(c, "strn")) {
                 m_report.name.assign(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), size));
             } else if (Is(c, "indx")) {
-                if (size < 24 || Le16(d) != 4 || d[3] != 0 || !Is(d + 8, "00db")) return Fail("bad super index");
-                const uint32_t inUse = Le32(d + 4);
+                if (size < 24 || GetLe16(d) != 4 || d[3] != 0 || !Is(d + 8, "00db")) return Fail("bad super index");
+                const uint32_t inUse = GetLe32(d + 4);
                 if (inUse > (size - 24) / 16) return Fail("super index lists more than its room");
                 m_superIndex.assign(d + 24, d + 24 + 16 * size_t(inUse));
                 m_report.segments = inUse;
@@ -210,18 +212,18 @@ private:
         std::vector<uint8_t> b;
         for (uint32_t s = 0; s < m_report.segments; ++s) {
             const uint8_t* entry = m_superIndex.data() + 16 * size_t(s);
-            const uint64_t at = Le64(entry);
-            const uint32_t bytes = Le32(entry + 8);
-            const uint32_t duration = Le32(entry + 12);
+            const uint64_t at = GetLe64(entry);
+            const uint32_t bytes = GetLe32(entry + 8);
+            const uint32_t duration = GetLe32(entry + 12);
             const Riff& riff = m_riffs[s];
             if (at < riff.moviList + 12 || at + 8 > riff.moviEnd) return Fail("standard index outside its movi list");
             if (!m_file.Read(at, 32, b) || !Is(b.data(), "ix00")) return Fail("super index entry misses ix00");
-            const uint32_t cb = Le32(b.data() + 4);
+            const uint32_t cb = GetLe32(b.data() + 4);
             if (bytes != cb + 8 || at + 8 + cb > riff.moviEnd) return Fail("standard index size disagrees");
-            if (Le16(b.data() + 8) != 2 || b[11] != 1 || !Is(b.data() + 16, "00db"))
+            if (GetLe16(b.data() + 8) != 2 || b[11] != 1 || !Is(b.data() + 16, "00db"))
                 return Fail("bad standard index header");
-            const uint32_t inUse = Le32(b.data() + 12);
-            const uint64_t base = Le64(b.data() + 20);
+            const uint32_t inUse = GetLe32(b.data() + 12);
+            const uint64_t base = GetLe64(b.data() + 20);
             if (cb < 24 || inUse > (cb - 24) / 8) return Fail("standard index lists more than its room");
             const bool last = s + 1 == m_report.segments;
             if (inUse != duration && !(last && m_rules.lastSegmentMayLead && inUse > duration))
@@ -231,15 +233,15 @@ private:
             uint64_t previous = 0;
             for (uint32_t i = 0; i < inUse; ++i) {
                 AviChunk chunk;
-                chunk.offset = base + Le32(entries.data() + 8 * i);
-                const uint32_t sizeAndKey = Le32(entries.data() + 8 * i + 4);
+                chunk.offset = base + GetLe32(entries.data() + 8 * i);
+                const uint32_t sizeAndKey = GetLe32(entries.data() + 8 * i + 4);
                 chunk.size = sizeAndKey & 0x7FFFFFFFu;
                 chunk.key = (sizeAndKey & 0x80000000u) == 0;
                 if (chunk.offset < riff.moviList + 20 || chunk.offset + chunk.size > riff.moviEnd)
                     return Fail("frame outside its movi list");
                 if (chunk.offset <= previous) return Fail("frames out of order");
                 previous = chunk.offset;
-                if (!m_file.Read(chunk.offset - 8, 8, b) || !Is(b.data(), "00db") || Le32(b.data() + 4) != chunk.size)
+                if (!m_file.Read(chunk.offset - 8, 8, b) || !Is(b.data(), "00db") || GetLe32(b.data() + 4) != chunk.size)
                     return Fail("index entry does not point at its frame chunk");
                 m_report.frames.push_back(chunk);
             }
@@ -255,15 +257,15 @@ private:
         if (!m_idx1) return true;
         std::vector<uint8_t> b;
         if (!m_file.Read(m_idx1, 8, b)) return Fail("idx1 past the end");
-        const uint32_t size = Le32(b.data() + 4);
+        const uint32_t size = GetLe32(b.data() + 4);
         if (size % 16 || size / 16 != m_report.firstRiffFrames) return Fail("idx1 does not list the first RIFF's frames");
         if (!m_file.Read(m_idx1 + 8, size, b)) return Fail("idx1 past the end");
         const uint64_t moviFourCc = m_riffs[0].moviList + 8;
         for (uint32_t i = 0; i < size / 16; ++i) {
             const uint8_t* e = b.data() + 16 * size_t(i);
             const AviChunk& frame = m_report.frames[i];
-            if (!Is(e, "00db") || ((Le32(e + 4) & AVIIF_KEYFRAME) != 0) != frame.key ||
-                moviFourCc + Le32(e + 8) + 8 != frame.offset || Le32(e + 12) != frame.size)
+            if (!Is(e, "00db") || ((GetLe32(e + 4) & AVIIF_KEYFRAME) != 0) != frame.key ||
+                moviFourCc + GetLe32(e + 8) + 8 != frame.offset || GetLe32(e + 12) != frame.size)
                 return Fail("idx1 entry " + std::to_string(i) + " disagrees with the frame");
         }
         return true;

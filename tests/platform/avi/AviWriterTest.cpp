@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "autorun/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/avi/AviTestKit.h"
 #include "platform/avi/FfmpegJudge.h"
 
