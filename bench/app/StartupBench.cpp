@@ -78,17 +78,12 @@ void BM_StartToFirstPaint(benchmark::State& state, const char* language) {
     }
 }
 
+// Each start is one timed iteration; the median of the repetitions counts.
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_StartToFirstPaint, English, "-ENG")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartToFirstPaint, Japanese, "-JPN")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartToFirstPaint, English, "-ENG")->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_StartToFirstPaint, Japanese, "-JPN")->Apply(Repeated);
