@@ -28,6 +28,11 @@ protected:
     void TearDownGraph() override { calls.push_back("TearDownGraph"); }
     void RegisterDeviceWatch() override { calls.push_back("RegisterDeviceWatch"); }
     void UnregisterDeviceWatch() override { calls.push_back("UnregisterDeviceWatch"); }
+    // Keys that reach the window (a hot key takes its key before).
+    void OnKeyDown(plat::UINT vk, plat::UINT flags) override {
+        calls.push_back("KeyDown " + std::to_string(vk));
+        CMainFrame::OnKeyDown(vk, flags);
+    }
 };
 
 class TestApp : public CCaptureApp {

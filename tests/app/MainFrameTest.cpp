@@ -154,9 +154,12 @@ TEST_F(MainFrameTest, FullScreenHidesTheChildrenAndLeavesByEscOrRightButton) {
     plat::RECT normal;
     plat::GetWindowRect(MainWindow(), &normal);
 
-    // Esc means nothing outside full-screen mode.
+    // Outside full-screen mode Esc is no hot key: it is an ordinary key.
+    plat::SetFocus(MainWindow());
+    m_frame->calls.clear();
     plat::test::PressKey(plat::VK_ESCAPE);
     EXPECT_FALSE(m_frame->IsFullScreen());
+    EXPECT_EQ(m_frame->Count("KeyDown 27"), 1);
 
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way == 0 ? "Esc" : "right button");
@@ -174,10 +177,13 @@ TEST_F(MainFrameTest, FullScreenHidesTheChildrenAndLeavesByEscOrRightButton) {
         // Off-line, the whole window is the grey picture.
         EXPECT_EQ(plat::test::WindowPixel(MainWindow(), client.right - 5, client.bottom - 5), OFF_LINE_GREY);
 
-        if (way == 0)
+        if (way == 0) {
+            m_frame->calls.clear();
             plat::test::PressKey(plat::VK_ESCAPE);
-        else
+            EXPECT_EQ(m_frame->Count("KeyDown 27"), 0);  // the hot key took it
+        } else {
             plat::test::Click(Screen(500, 500), plat::input::RIGHT);
+        }
         EXPECT_FALSE(m_frame->IsFullScreen());
         EXPECT_FALSE(plat::IsZoomed(MainWindow()));
         plat::RECT back;
@@ -187,8 +193,11 @@ TEST_F(MainFrameTest, FullScreenHidesTheChildrenAndLeavesByEscOrRightButton) {
         EXPECT_TRUE(Shown(tool));  // the tool window was meant to be shown
     }
     // Esc is free again.
+    plat::SetFocus(MainWindow());
+    m_frame->calls.clear();
     plat::test::PressKey(plat::VK_ESCAPE);
     EXPECT_FALSE(m_frame->IsFullScreen());
+    EXPECT_EQ(m_frame->Count("KeyDown 27"), 1);
 }
 
 TEST_F(MainFrameTest, OffLinePreviewIsGreyWithTheMarksTheViewAsksFor) {
