@@ -46,7 +46,7 @@ void* CDibImage::Create(int width, int height, int bpp, int type) {
         return nullptr;
     }
     bpp = RoundBpp(bpp);
-    uint64_t stride = ((uint64_t(width) * uint64_t(bpp) + 31) / 32) * 4;
+    uint64_t stride = uint64_t(plat::DibStride(width, bpp));
     uint64_t pixels = stride * uint64_t(height);
     if (pixels > MAX_PIXEL_BYTES || uint64_t(width) * uint64_t(height) > MAX_PIXEL_BYTES) {
         SetLastError("CDibImage::Create : picture too large");
@@ -74,7 +74,8 @@ void* CDibImage::Create(int width, int height, int bpp, int type) {
 }
 
 int CDibImage::GetEffWidth() const {
-    return m_dib ? plat::DibStride(m_head.biWidth, m_head.biBitCount) : 0;
+    // Create keeps a row within MAX_PIXEL_BYTES, so it fits an int.
+    return m_dib ? int(plat::DibStride(m_head.biWidth, m_head.biBitCount)) : 0;
 }
 
 uint8_t* CDibImage::GetBits() const {
