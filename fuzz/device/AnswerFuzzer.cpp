@@ -13,17 +13,16 @@
 #include <ctime>
 #include <memory>
 
+#include "../support/Check.h"
 #include "camchip/Transport.h"
 #include "device/VendorChannel.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
 
-constexpr int MAX_OPERATIONS = 64;
+using fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+constexpr int MAX_OPERATIONS = 64;
 
 class InputStream {
 public:

@@ -7,19 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "../support/Check.h"
 #include "../support/ScratchDirectory.h"
 #include "files/AppDirectory.h"
 #include "files/ColorSettings.h"
 #include "files/SkinArchiveFormat.h"
 #include "platform/ui/MessageBox.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzzing::Check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("ZX_DISPLAY", "headless", 1);

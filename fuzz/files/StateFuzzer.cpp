@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../support/Check.h"
 #include "../support/ScratchDirectory.h"
 #include "files/AppDirectory.h"
 #include "files/SkinArchiveFormat.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzzing::Check;
 
 void CheckRanges(const StateBlock& s) {
     Check(s.wbMode >= 0 && s.wbMode <= 4);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../support/Check.h"
 #include "image/DibImage.h"
 #include "image/MemoryStream.h"
 #include "platform/gfx/Bitmap.h"
@@ -14,15 +15,13 @@
 
 namespace {
 
+using fuzzing::Check;
+
 int TypeBySignature(const uint8_t* data, size_t size) {
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') return IMAGE_TYPE_BMP;
     if (size >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') return IMAGE_TYPE_PNG;
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return IMAGE_TYPE_JPEG;
     return -1;
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 void RoundTrip(CDibImage& image, int type) {

@@ -9,20 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "../support/Check.h"
 #include "../support/ScratchDirectory.h"
 #include "platform/os/Profile.h"
 #include "platform/os/ProfileParser.h"
 
 namespace {
 
+using fuzzing::Check;
+
 using plat::DWORD;
 
 constexpr DWORD SIZES[] = {1, 2, 3, 5, 16, 4096};
 constexpr size_t NAMES_TRIED = 6;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // A list ends in two NULs, whether it fit or was cut to size - 2 bytes.
 void CheckList(const std::vector<char>& buffer, DWORD result) {

@@ -13,15 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/Check.h"
 #include "../support/ScratchDirectory.h"
 
 namespace {
 
-constexpr size_t HEADER_SIZE = 20;
+using fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+constexpr size_t HEADER_SIZE = 20;
 
 void Walk(CSupportManager& m) {
     for (int i = -1; i <= m.GetListLength(); ++i) {

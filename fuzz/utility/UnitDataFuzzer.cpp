@@ -11,16 +11,15 @@
 #include <cstring>
 #include <vector>
 
+#include "../support/Check.h"
 #include "../support/ScratchDirectory.h"
 
 namespace {
 
+using fuzzing::Check;
+
 constexpr int MODELS_WALKED = 8;
 constexpr int UNITS_WALKED = 8;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The library opens its files in the directory the process started in,
 // which is still current: this target never changes directory.

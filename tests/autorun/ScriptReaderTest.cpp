@@ -6,7 +6,7 @@
 
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "autorun/CRasterImage.h"
 #include "autorun/MacroDirectories.h"
 

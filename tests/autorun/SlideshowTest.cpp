@@ -8,7 +8,7 @@
 
 #include "BmpBuilder.h"
 #include "MessageRecorder.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "autorun/CScriptReader.h"
 #include "autorun/MacroDirectories.h"
 

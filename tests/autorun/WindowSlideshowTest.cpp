@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "BmpBuilder.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "autorun/CScriptReader.h"
 #include "autorun/CWindowSlideshowHost.h"
 #include "autorun/MacroDirectories.h"

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <string>
 
 #include "platform/os/Profile.h"
 #include "platform/os/ProfileParser.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -23,12 +23,7 @@ using namespace std::chrono_literals;
 
 class RegularFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zx_regular_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
     // Runs `read` on another thread; a read still waiting after a while is
     // set free by opening the pipe's writing end, and counts as hung.
@@ -41,7 +36,8 @@ protected:
         return false;
     }
 
-    std::string m_dir;
+    TempDir m_temp;
+    const std::string& m_dir = m_temp.Path();
 };
 
 TEST_F(RegularFileTest, PipesAreRefusedWithoutWaiting) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/FailingFileAccess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,14 +22,9 @@ using testing_support::FailingFileAccess;
 
 class WholeFileWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/zx_writer_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string Path(const std::string& name) const { return m_temp.File(name); }
     std::string Read(const std::string& name) const {
         std::ifstream in(Path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -48,7 +44,8 @@ protected:
         return WriteWholeFile(Path(name), bytes.data(), bytes.size(), mode, error);
     }
 
-    std::string m_dir;
+    TempDir m_temp;
+    const std::string& m_dir = m_temp.Path();
 };
 
 const std::string OLD_BYTES = "the settings saved last time";
