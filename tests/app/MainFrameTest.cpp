@@ -3,7 +3,9 @@
 // the private messages, device changes and tool tips.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "AppFixture.h"
 #include "camchip/emulator/VirtualCamera.h"
@@ -17,6 +19,7 @@
 #include "platform/test/TestSeam.h"
 #include "platform/window/DeviceBroadcast.h"
 #include "platform/window/MessageLoop.h"
+#include "support/FailingFileAccess.h"
 
 namespace {
 
@@ -113,6 +116,24 @@ TEST_F(MainFrameTest, CloseButtonWritesTheStateThroughTheClosePath) {
     EXPECT_EQ(exposure, 77);
     EXPECT_EQ(m_frame->calls.back(), "UnregisterDeviceWatch");
     EXPECT_EQ(m_app.Run(), 0);  // the loop ends with the window
+}
+
+TEST_F(MainFrameTest, CloseWhoseSaveFailsKeepsTheStateSavedBefore) {
+    const std::vector<uint8_t> before = ReadFile("Zephyrix.sav");
+    ASSERT_EQ(before.size(), STATE_FILE_SIZE);
+    GetStateBlock().exposure = 99;
+    {
+        testing_support::FailingFileAccess disk;
+        disk.FailKind("write", ENOSPC);
+        ASSERT_TRUE(plat::test::ClickControl(MainWindow(), CMainFrame::ID_CLOSE));
+        EXPECT_TRUE(disk.Failed());
+    }
+    EXPECT_FALSE(plat::IsWindow(MainWindow()));
+    EXPECT_EQ(ReadFile("Zephyrix.sav"), before);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(Home()))
+        if (e.path().filename().string().find("Zephyrix.sav") != std::string::npos) left.push_back(e.path());
+    EXPECT_EQ(left.size(), 1u);  // no temporary file stays behind
 }
 
 TEST_F(MainFrameTest, MinimizeButtonMinimizes) {

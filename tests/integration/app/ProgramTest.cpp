@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char PROGRAM[] = ZX_RUNTIME_DIR "/zephyrix";
+constexpr plat::COLORREF OFF_LINE_GREY = plat::RGB(210, 210, 210);
 const char* const DATA_FILES[] = {"Interface.trn", "Interface_tw.trn", "Interface_jp.trn", "Interface_tool.trn",
                                   "SysWb.trn",     "Model.trn",        "measureI.trn",     "USB_CAM.INI"};
 
@@ -115,12 +116,21 @@ protected:
         EXPECT_TRUE(plat::SavePng(shot, (std::string(ZX_SCREENSHOT_DIR) + "/" + name).c_str())) << name;
     }
 
+    // True once no client holds the pointer (a grab of our own succeeds).
+    bool PointerFree() {
+        const int result = XGrabPointer(m_x, DefaultRootWindow(m_x), False, ButtonPressMask, GrabModeAsync,
+                                        GrabModeAsync, None, None, CurrentTime);
+        if (result == GrabSuccess) XUngrabPointer(m_x, CurrentTime);
+        XSync(m_x, False);
+        return result == GrabSuccess;
+    }
+
     // The pointer arrives first, as a hand moves it: a button that tracks
     // the hover holds the pointer until it has seen it leave.
     void Click(int x, int y) {
         XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
         XSync(m_x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(WaitFor([&] { return PointerFree(); }, 5000));
         XTestFakeButtonEvent(m_x, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_x, 1, False, CurrentTime);
         XSync(m_x, False);
@@ -265,8 +275,7 @@ TEST_F(ProgramTest, ScreenshotsOfTheMainWindowTheVersionBoxAndTheAboutWindow) {
         Launch(app, PROGRAM, {std::string("-") + language}, m_dir);
         ASSERT_TRUE(app.WaitPainted(20000));
         // The off-line preview, grey.
-        EXPECT_TRUE(WaitFor([&] { return RootPixel(origin.x + 300, origin.y + 300) == plat::RGB(210, 210, 210); },
-                            5000));
+        EXPECT_TRUE(WaitFor([&] { return RootPixel(origin.x + 300, origin.y + 300) == OFF_LINE_GREY; }, 5000));
         SaveScreenshot(Grab(origin.x - 3, origin.y - 3, w, h), std::string("main-window-") + language + ".png");
 
         if (std::string(language) == "ENG") {
@@ -278,14 +287,16 @@ TEST_F(ProgramTest, ScreenshotsOfTheMainWindowTheVersionBoxAndTheAboutWindow) {
             Key(XK_Return);
             ASSERT_TRUE(WaitFor([&] { return plat::FindWindow("#32770", MAIN_WINDOW_TITLE) == 0; }, 5000));
 
+            // The screen's centre shows the grey preview once the box is gone.
             const int sw = DisplayWidth(m_x, DefaultScreen(m_x)), sh = DisplayHeight(m_x, DefaultScreen(m_x));
-            const plat::COLORREF centre = RootPixel(sw / 2, sh / 2);
+            auto centreIsPreview = [&] { return RootPixel(sw / 2, sh / 2) == OFF_LINE_GREY; };
+            ASSERT_TRUE(WaitFor(centreIsPreview, 5000));
             Click(origin.x + 770 + 10, origin.y + 15);  // Info
-            ASSERT_TRUE(WaitFor([&] { return RootPixel(sw / 2, sh / 2) != centre; }, 5000));
+            ASSERT_TRUE(WaitFor([&] { return !centreIsPreview(); }, 5000));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             SaveScreenshot(Grab(origin.x - 3, origin.y - 3, w, h), "about-window.png");
             Click(sw / 2, sh / 2);  // a click on the picture hides it
-            EXPECT_TRUE(WaitFor([&] { return RootPixel(sw / 2, sh / 2) == centre; }, 5000));
+            EXPECT_TRUE(WaitFor(centreIsPreview, 5000));
         }
         EXPECT_EQ(Run(PROGRAM, {"-close"}, m_dir), 0);
         EXPECT_EQ(app.WaitExit(20000), 0);
