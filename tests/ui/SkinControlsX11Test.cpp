@@ -24,7 +24,6 @@
 #include <vector>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include "files/AppDirectory.h"
@@ -35,6 +34,7 @@
 #include "platform/gfx/Png.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
+#include "support/X11Screen.h"
 #include "support/X11TestDisplay.h"
 
 extern char** environ;
@@ -134,29 +134,9 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return RootPixel(w.right - 20, w.bottom - 20) == PANEL_COLOR; }, 20000));
     }
 
-    COLORREF RootPixel(int x, int y) {
-        XImage* img = XGetImage(m_x, DefaultRootWindow(m_x), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return CLR_INVALID;
-        unsigned long p = XGetPixel(img, 0, 0);
-        XDestroyImage(img);
-        return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
-    }
-
+    COLORREF RootPixel(int x, int y) { return ::RootPixel(m_x, x, y); }
     // What the server shows in a screen rectangle.
-    Bitmap Grab(const RECT& r) {
-        XSync(m_x, False);
-        Bitmap out(r.Width(), r.Height());
-        XImage* img = XGetImage(m_x, DefaultRootWindow(m_x), r.left, r.top, unsigned(r.Width()),
-                                unsigned(r.Height()), AllPlanes, ZPixmap);
-        if (!img) return out;
-        for (int y = 0; y < r.Height(); ++y)
-            for (int x = 0; x < r.Width(); ++x) {
-                unsigned long p = XGetPixel(img, x, y);
-                out.SetPixel(x, y, RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)));
-            }
-        XDestroyImage(img);
-        return out;
-    }
+    Bitmap Grab(const RECT& r) { return GrabRoot(m_x, r); }
 
     // The skin picture as the demo draws it over its panel colour.
     Bitmap Expected(const char* base) {
