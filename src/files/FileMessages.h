@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The framework's message box carries the application's name as caption.
+constexpr char APP_CAPTION[] = "Zephyrix";
+
 void ShowFileMessage(const std::string& text, bool errorIcon);
 // The operating system's text for an error code followed by the context (a
 // file name), "%s (%s)", or alone without a context; with the error icon.

@@ -207,15 +207,10 @@ TEST_F(ImageButtonTest, TheClickIsPostedAfterTheButtonsOwnMessage) {
     CImageButton b;
     Make(b, 0);
     test::MouseDown(Inside(b));
-    // Let only the button-up message through, then look at the queue.
     input::MouseButton(Inside(b), input::LEFT, false);
-    MSG msg;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        DispatchMessage(&msg);
-        if (msg.message == WM_LBUTTONUP) break;
-    }
+    DispatchThrough(WM_LBUTTONUP);
     EXPECT_TRUE(panel.Of(WM_COMMAND).empty());
-    EXPECT_TRUE(PeekMessage(&msg, panel.GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    EXPECT_TRUE(Queued(WM_COMMAND));
     test::RunUntilIdle();
     EXPECT_EQ(panel.Of(WM_COMMAND).size(), 1u);
 }

@@ -142,6 +142,20 @@ COLORREF SkinTest::Color(const std::string& base) {
     return CLR_INVALID;
 }
 
+void SkinTest::DispatchThrough(UINT message) {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        DispatchMessage(&msg);
+        if (msg.message == message) return;
+    }
+    ADD_FAILURE() << "message " << message << " never came";
+}
+
+bool SkinTest::Queued(UINT message) const {
+    MSG msg;
+    return PeekMessage(&msg, panel.GetSafeHwnd(), message, message, PM_NOREMOVE);
+}
+
 POINT SkinTest::At(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);

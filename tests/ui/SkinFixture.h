@@ -62,6 +62,12 @@ public:  // for the steps of the tests' tables
     // The screen point of a client point of a window.
     static plat::POINT At(plat::HWND hwnd, int x, int y);
     static plat::COLORREF Pixel(plat::HWND hwnd, int x, int y) { return plat::test::WindowPixel(hwnd, x, y); }
+    // Dispatches queued messages up to and including the first `message`,
+    // leaving the rest queued: what that message's handler posted is then
+    // still waiting in the panel's queue.
+    static void DispatchThrough(plat::UINT message);
+    // Whether a message of this kind waits in the panel's queue.
+    bool Queued(plat::UINT message) const;
     // A screen point on the panel that no control covers.
     plat::POINT Away() const { return At(panel.GetSafeHwnd(), 390, 290); }
 
