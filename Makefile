@@ -18,11 +18,13 @@ test: deps
 	cmake --build $(BUILD) -j$(JOBS)
 	scripts/with-xvfb ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# Release build, then the application in its runtime directory on the virtual camera.
+# Release build, then the application in its runtime directory on the virtual
+# camera; ARGS are its switches (make run ARGS=-JPN).
+ARGS ?=
 run: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=OFF
 	cmake --build $(RELEASE) -j$(JOBS)
-	scripts/run-app $(RELEASE)
+	scripts/run-app $(RELEASE) $(ARGS)
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=OFF -DZX_BENCH=ON

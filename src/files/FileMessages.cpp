@@ -8,6 +8,8 @@ void ShowFileMessage(const std::string& text, bool errorIcon) {
     plat::MessageBox(0, text.c_str(), APP_CAPTION, plat::MB_OK | (errorIcon ? plat::MB_ICONERROR : 0));
 }
 
-void ShowSystemErrorMessage(int errorCode, const std::string& fileName) {
-    ShowFileMessage(std::string(std::strerror(errorCode)) + " (" + fileName + ")", true);
+void ShowSystemErrorMessage(int errorCode, const std::string& context) {
+    std::string text = std::strerror(errorCode);
+    if (!context.empty()) text += " (" + context + ")";
+    ShowFileMessage(text, true);
 }

@@ -8,6 +8,6 @@
 constexpr char APP_CAPTION[] = "Zephyrix";
 
 void ShowFileMessage(const std::string& text, bool errorIcon);
-// The operating system's text for an error code followed by the file name,
-// "%s (%s)", with the error icon.
-void ShowSystemErrorMessage(int errorCode, const std::string& fileName);
+// The operating system's text for an error code followed by the context (a
+// file name), "%s (%s)", or alone without a context; with the error icon.
+void ShowSystemErrorMessage(int errorCode, const std::string& context);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -56,8 +57,11 @@ void SetStateDefaults() {
     g_state.interval = 10;
     g_state.pictureCount = 5;
     // A current directory too long for the field leaves the folder empty;
-    // start-up then falls back to the application directory.
-    if (!SetSaveFolder(GetCurrentDir())) std::memset(g_state.saveFolder, 0, sizeof(g_state.saveFolder));
+    // start-up then falls back to the application directory. An installed
+    // program runs in the user's data folder and names the pictures folder.
+    const char* wanted = std::getenv(DEFAULT_SAVE_FOLDER_VARIABLE);
+    if (!SetSaveFolder(wanted && *wanted ? wanted : GetCurrentDir()))
+        std::memset(g_state.saveFolder, 0, sizeof(g_state.saveFolder));
 }
 
 bool LoadState() {

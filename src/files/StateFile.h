@@ -45,7 +45,11 @@ StateBlock& GetStateBlock();
 bool LoadState();
 // Writes the state file into the application directory.
 bool SaveState();
-// The defaults of a first start (the save folder becomes the current directory).
+// Names the save folder of a first start; unset or empty, it is the current
+// directory.
+constexpr char DEFAULT_SAVE_FOLDER_VARIABLE[] = "ZX_DEFAULT_SAVE_FOLDER";
+
+// The defaults of a first start.
 void SetStateDefaults();
 
 // The save folder as text; a field filled to its 260 bytes is cut there.

@@ -44,16 +44,74 @@ TEST(Crc, DoneResetsTheRegister) {
     EXPECT_EQ(CrcOf(crc, "abc"), 0x2C17398Cu);  // the next message starts clean
 }
 
-TEST(Crc, BulkPutMatchesPutByte) {
-    std::vector<uint8_t> data(1000);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = uint8_t(i * 7 + 3);
-    FastCrc one(KELVARA_CRC_POLY), bulk(KELVARA_CRC_POLY);
+std::vector<uint8_t> Pattern(size_t size) {
+    std::vector<uint8_t> data(size);
+    uint32_t x = 2463534242u;
+    for (uint8_t& b : data) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = uint8_t(x >> 11);
+    }
+    return data;
+}
+
+// Put, PutByte and SlowCrc (with four zero bytes) agree on every length
+// around the eight-byte steps, from every alignment, split or whole, and
+// from a register that is not zero.
+void ExpectBulkAgrees(uint32_t poly) {
+    const std::vector<uint8_t> data = Pattern(300);
+    for (size_t offset = 0; offset < 8; ++offset)
+        for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 31, 64, 129, 291}) {
+            const uint8_t* p = data.data() + offset;
+            FastCrc byByte(poly), bulk(poly), split(poly);
+            SlowCrc slow(poly);
+            for (size_t i = 0; i < length; ++i) {
+                byByte.PutByte(p[i]);
+                slow.PutByte(p[i]);
+            }
+            for (int i = 0; i < 4; ++i)
+                slow.PutByte(0);
+            bulk.Put(p, length);
+            split.PutByte(0xA5);
+            split.Put(p, length / 3);
+            split.Put(p + length / 3, length - length / 3);
+            FastCrc splitByByte(poly);
+            splitByByte.PutByte(0xA5);
+            for (size_t i = 0; i < length; ++i)
+                splitByByte.PutByte(p[i]);
+            const uint32_t expected = byByte.Done();
+            EXPECT_EQ(bulk.Done(), expected) << "offset " << offset << ", length " << length;
+            EXPECT_EQ(slow.Done(), expected) << "offset " << offset << ", length " << length;
+            EXPECT_EQ(split.Done(), splitByByte.Done()) << "offset " << offset << ", length " << length;
+        }
+}
+
+TEST(Crc, BulkPutMatchesPutByteAndSlowCrc) {
+    ExpectBulkAgrees(KELVARA_CRC_POLY);
+    // The shared table rebuilt for another polynomial, and back again.
+    ExpectBulkAgrees(0x1EDC6F41);
+    ExpectBulkAgrees(KELVARA_CRC_POLY);
+}
+
+TEST(Crc, BulkPutFollowsTheSharedTable) {
+    // A table copied in whole (as the applications may do) is what Put uses.
+    const std::vector<uint8_t> data = Pattern(100);
+    FastCrc usual(KELVARA_CRC_POLY);
+    const FastCrc::Table saved = FastCrc::_table;
+    FastCrc::Table other;
+    other.Init(0x1EDC6F41);
+    FastCrc::_table = other;
+    FastCrc byByte(0x1EDC6F41), bulk(0x1EDC6F41);  // built already: the copy stays
     for (uint8_t b : data)
-        one.PutByte(b);
-    bulk.Put(data.data(), 10);
-    bulk.Put(data.data() + 10, data.size() - 10);
-    EXPECT_EQ(bulk.Done(), one.Done());
+        byByte.PutByte(b);
+    bulk.Put(data.data(), data.size());
+    EXPECT_EQ(bulk.Done(), byByte.Done());
+    FastCrc::_table = saved;
+    bulk.Put(data.data(), data.size());
+    for (uint8_t b : data)
+        usual.PutByte(b);
+    EXPECT_EQ(bulk.Done(), usual.Done());
 }
 
 TEST(Crc, TrailingBigEndianCrcGivesZeroResidue) {

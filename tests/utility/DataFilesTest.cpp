@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestHome.h"
+#include "support/TestHome.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "TestHome.h"
+#include "support/TestHome.h"
 #include "utility/LibState.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "TestHome.h"
+#include "support/TestHome.h"
 
 namespace fs = std::filesystem;
 

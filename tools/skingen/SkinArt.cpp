@@ -871,6 +871,21 @@ void ToolPictures(SkinSet& set) {
 
 }  // namespace
 
+Canvas AppIcon(int size) {
+    const float s = float(size);
+    Canvas c(size, size);
+    c.FillRoundRect(s * 0.04f, s * 0.04f, s * 0.96f, s * 0.96f, s * 0.2f, Paint(Rgb(0x27497A), Rgb(0x121F33)));
+    c.StrokeRoundRect(s * 0.04f, s * 0.04f, s * 0.96f, s * 0.96f, s * 0.2f, s * 0.012f + 0.5f, Rgb(0x4D76AD));
+    // The lens mark of the title label, large.
+    const float cx = s * 0.5f, cy = s * 0.5f;
+    for (int i = 0; i < 4; ++i)
+        c.StrokeCircle(cx, cy, s * (0.36f - i * 0.07f), s * 0.025f + 0.5f,
+                       Mix(Rgb(0x6FB0FF), ACCENT, i / 3.0f).WithAlpha(uint8_t(240 - i * 30)));
+    c.FillCircle(cx, cy, s * 0.1f, Rgb(0x0A1422));
+    c.FillCircle(cx - s * 0.035f, cy - s * 0.035f, s * 0.03f, WHITE.WithAlpha(210));
+    return c;
+}
+
 void DrawSkin(SkinSet& set) {
     Canvas top = TopBar();
     Put(set.skin, Name("TopBarBk"), top);

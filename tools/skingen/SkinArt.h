@@ -13,3 +13,5 @@ struct SkinSet {
 };
 
 void DrawSkin(SkinSet& set);
+// The application's icon, size x size, transparent around its rounded square.
+Canvas AppIcon(int size);

@@ -1,4 +1,5 @@
 // skingen [--language en|zh-TW|ja] OUTDIR [CONTACT_SHEET.png]
+// skingen --icon SIZE ICON.png
 // Draws every skin picture, with its words in the language given (English
 // by default), into OUTDIR/skin and the tool archive's pictures (always
 // English) into OUTDIR/tool (file names without the "Interface\" prefix),
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Canvas.h"
@@ -277,6 +279,14 @@ bool ContactSheet(const SkinSet& set, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icon") {
+        const int size = std::atoi(argv[2]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "skingen: an icon of %s pixels is not drawn\n", argv[2]);
+            return 2;
+        }
+        return WritePicture(AppIcon(size), argv[3]) ? 0 : 1;
+    }
     int first = 1;
     if (argc > 2 && std::string(argv[1]) == "--language") {
         if (!SetLabelLanguage(argv[2])) {
@@ -288,7 +298,8 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc - first < 1 || argc - first > 2) {
-        std::fprintf(stderr, "usage: skingen [--language en|zh-TW|ja] OUTDIR [CONTACT_SHEET.png]\n");
+        std::fprintf(stderr, "usage: skingen [--language en|zh-TW|ja] OUTDIR [CONTACT_SHEET.png]\n"
+                             "       skingen --icon SIZE ICON.png\n");
         return 2;
     }
     std::string out = argv[first];

@@ -1,6 +1,8 @@
-// The library records its start directory when it is loaded, and the unit
-// data files live there. Each test process therefore re-executes itself from a
-// fresh private directory, so parallel test processes never share files.
+// The main of test programs that need a private start directory: libkelvara
+// records the directory current when it is loaded, and the unit data files
+// (and the capture application's files) live there. Each test process
+// therefore re-executes itself from a fresh private directory, so parallel
+// test processes never share files. Link it instead of gtest_main.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "TestHome.h"
+#include "support/TestHome.h"
 
 namespace {
 std::string g_home;
@@ -20,10 +22,10 @@ const std::string& TestHome() { return g_home; }
 int main(int argc, char** argv) {
     const char* home = std::getenv(TEST_HOME_VARIABLE);
     if (home == nullptr) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zx-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0 ||
             setenv(TEST_HOME_VARIABLE, pattern.c_str(), 1) != 0) {
-            std::perror("kelvara test home");
+            std::perror("private test home");
             return 1;
         }
         execv("/proc/self/exe", argv);
