@@ -1,0 +1,114 @@
+// What the tests share: a frame callback that records what reaches it, and
+// the graph built step by step as the capture code builds it.
+#pragma once
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/video/Video.h"
+
+namespace plat::video::testing {
+
+constexpr UINT UM_GRAPH_EVENT = WM_USER + 4;
+constexpr LONG_PTR GRAPH_EVENT_DATA = 39;
+
+class FrameRecorder : public SampleGrabberCB {
+public:
+    HRESULT SampleCB(double, const MediaSample&) override {
+        ++samples;
+        return S_OK;
+    }
+    HRESULT BufferCB(double sampleTime, const uint8_t* buffer, long length) override {
+        std::lock_guard lock(m_lock);
+        ++calls;
+        lastTime = sampleTime;
+        thread = std::this_thread::get_id();
+        frame.assign(buffer, buffer + length);
+        return S_OK;
+    }
+    std::vector<uint8_t> Frame() {
+        std::lock_guard lock(m_lock);
+        return frame;
+    }
+
+    std::atomic<int> calls{0};
+    std::atomic<int> samples{0};
+    double lastTime = 0;
+    std::thread::id thread;
+    std::vector<uint8_t> frame;
+
+private:
+    std::mutex m_lock;
+};
+
+struct Graph {
+    std::shared_ptr<FilterGraph> graph;
+    std::shared_ptr<CaptureFilter> capture;
+    std::shared_ptr<NullRenderer> null;
+    std::shared_ptr<SampleGrabber> grabber;
+    std::shared_ptr<MediaEvent> events;
+
+    // The steps up to Run; the first failure's result, S_OK when it runs.
+    HRESULT Build(const std::shared_ptr<VideoDevice>& device, SampleGrabberCB* callback, HWND notify = 0,
+                  SIZE asked = SIZE{640, 480}) {
+        graph = FilterGraph::Create();
+        capture = DeviceMoniker(device).BindToObject();
+        if (!capture) return E_FAIL;
+        HRESULT hr = graph->AddFilter(capture, "Cap");
+        if (FAILED(hr)) return hr;
+        null = NullRenderer::Create();
+        if (FAILED(hr = graph->AddFilter(null, "Null"))) return hr;
+        grabber = SampleGrabber::Create();
+        if (FAILED(hr = grabber->SetMediaType(AM_MEDIA_TYPE(MEDIATYPE_Video, MEDIASUBTYPE_RGB24)))) return hr;
+        if (FAILED(hr = graph->AddFilter(grabber, "Grabber"))) return hr;
+        Pin* out = capture->GetPin(PINDIR_OUTPUT, 0);
+        if (StreamConfig* config = out->QueryStreamConfig()) {
+            AM_MEDIA_TYPE type;
+            if (config->GetFormat(&type) == S_OK) {
+                type.videoInfo.bmiHeader.biWidth = asked.cx;
+                type.videoInfo.bmiHeader.biHeight = asked.cy;
+                config->SetFormat(type);
+            }
+        }
+        if (FAILED(hr = graph->Connect(out, grabber->GetPin(PINDIR_INPUT, 0)))) return hr;
+        if (FAILED(hr = graph->Connect(grabber->GetPin(PINDIR_OUTPUT, 0), null->GetPin(PINDIR_INPUT, 0)))) return hr;
+        events = graph->QueryMediaEvent();
+        if (notify) events->SetNotifyWindow(notify, UM_GRAPH_EVENT, GRAPH_EVENT_DATA);
+        grabber->SetBufferSamples(false);
+        grabber->SetOneShot(false);
+        grabber->SetCallback(callback, 1);
+        return graph->Run();
+    }
+
+    // In the capture code's order.
+    void TearDown() {
+        if (graph) graph->Stop();
+        graph.reset();
+        capture.reset();
+        events.reset();
+        grabber.reset();
+        null.reset();
+    }
+
+    struct Event {
+        long code;
+        LONG_PTR param1;
+        LONG_PTR param2;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> DrainEvents() {
+        std::vector<Event> out;
+        long code;
+        LONG_PTR p1, p2;
+        while (events && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+            out.push_back(Event{code, p1, p2});
+            events->FreeEventParams(code, p1, p2);
+        }
+        return out;
+    }
+};
+
+}  // namespace plat::video::testing
