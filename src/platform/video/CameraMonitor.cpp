@@ -79,8 +79,9 @@ bool CameraMonitor::RealCamerasWanted() {
 }
 
 bool CameraMonitor::EnsureMonitor() {
+    if (!RealCamerasWanted()) return false;
     if (m_monitor) return true;
-    if (!RealCamerasWanted() || !StartGStreamer()) return false;
+    if (!StartGStreamer()) return false;
     m_monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(m_monitor, "Video/Source", nullptr);
     GstBus* bus = gst_device_monitor_get_bus(m_monitor);

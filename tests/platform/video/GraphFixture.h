@@ -3,12 +3,15 @@
 #pragma once
 
 #include <atomic>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/video/Video.h"
+#include "platform/window/Messages.h"
+#include "platform/window/PostTarget.h"
 
 namespace plat::video::testing {
 
@@ -44,7 +47,37 @@ private:
     std::mutex m_lock;
 };
 
+// The hand-over the application's frame callback makes: a slot taken with
+// one exchange, the frame copied into one buffer, one post; a frame that
+// finds the slot taken is dropped. The window's thread frees the slot.
+class SlotCallback : public SampleGrabberCB {
+public:
+    static constexpr size_t FRAME_BYTES = 640 * 480 * 3;
+    static constexpr UINT UM_FRAME_READY = WM_USER + 7;
+
+    explicit SlotCallback(HWND window) : m_target(window) {}
+    HRESULT SampleCB(double, const MediaSample&) override { return S_OK; }
+    HRESULT BufferCB(double, const uint8_t* buffer, long length) override {
+        ++calls;
+        if (!slotFree.exchange(false)) return S_OK;
+        std::memcpy(frame, buffer, std::min(size_t(length), FRAME_BYTES));
+        ++posted;
+        m_target.Post(UM_FRAME_READY, 0, 0);
+        return S_OK;
+    }
+
+    std::atomic<bool> slotFree{true};
+    std::atomic<int> calls{0};
+    std::atomic<int> posted{0};
+    uint8_t frame[FRAME_BYTES] = {};
+
+private:
+    PostTarget m_target;
+};
+
 struct Graph {
+    ~Graph() { TearDown(); }
+
     std::shared_ptr<FilterGraph> graph;
     std::shared_ptr<CaptureFilter> capture;
     std::shared_ptr<NullRenderer> null;
