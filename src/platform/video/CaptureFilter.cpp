@@ -9,7 +9,7 @@ namespace plat::video {
 CaptureFilter::CaptureFilter(std::shared_ptr<VideoDevice> device) : Filter(0, 1), m_device(std::move(device)) {}
 
 CaptureFilter::~CaptureFilter() {
-    m_device->GraphUnclaim();
+    m_device->GraphUnclaim(this);
     m_device->BindEvents(nullptr, Identity());
 }
 
@@ -41,10 +41,10 @@ HRESULT CaptureFilter::SetFormat(const AM_MEDIA_TYPE& type) {
 }
 
 HRESULT CaptureFilter::CheckConnect(Pin&, Pin&) {
-    return m_device->GraphClaim() ? S_OK : VFW_E_CANNOT_CONNECT;
+    return m_device->GraphClaim(this) ? S_OK : VFW_E_CANNOT_CONNECT;
 }
 
-void CaptureFilter::Disconnected(Pin&) { m_device->GraphUnclaim(); }
+void CaptureFilter::Disconnected(Pin&) { m_device->GraphUnclaim(this); }
 
 HRESULT CaptureFilter::Run() {
     Pin* peer = GetPin(PINDIR_OUTPUT, 0)->ConnectedTo();
@@ -54,7 +54,11 @@ HRESULT CaptureFilter::Run() {
     return m_device->GraphRun(sink) ? S_OK : E_FAIL;
 }
 
-void CaptureFilter::Stop() { m_device->GraphStop(); }
+void CaptureFilter::Stop() {
+    // Only the connected filter holds the device; another one over the same
+    // device must not stop it.
+    if (GetPin(PINDIR_OUTPUT, 0)->ConnectedTo()) m_device->GraphStop();
+}
 
 void CaptureFilter::JoinedGraph(FilterGraph* graph) {
     if (graph) m_device->BindEvents(graph->QueryMediaEvent(), Identity());

@@ -15,16 +15,18 @@ bool VideoDevice::Step() {
     return ProduceFrame();
 }
 
-bool VideoDevice::GraphClaim() {
-    if (!m_claimed) m_claimed = Claim();
-    return m_claimed;
+bool VideoDevice::GraphClaim(const void* owner) {
+    if (m_owner) return m_owner == owner;
+    if (!Claim()) return false;
+    m_owner = owner;
+    return true;
 }
 
-void VideoDevice::GraphUnclaim() {
-    if (!m_claimed) return;
+void VideoDevice::GraphUnclaim(const void* owner) {
+    if (!m_owner || m_owner != owner) return;
     GraphStop();
     Unclaim();
-    m_claimed = false;
+    m_owner = nullptr;
 }
 
 bool VideoDevice::GraphRun(FrameSink* sink) {

@@ -59,9 +59,10 @@ public:
     bool GraphHasStreamConfig() const { return HasStreamConfig(); }
     SIZE GraphFormat() const { return Format(); }
     bool GraphSetFormat(SIZE size) { return SetFormat(size); }
-    bool GraphClaim();
-    void GraphUnclaim();
-    bool IsClaimed() const { return m_claimed; }
+    // One capture filter holds the device at a time; another's claim fails.
+    bool GraphClaim(const void* owner);
+    void GraphUnclaim(const void* owner);
+    bool IsClaimed() const { return m_owner != nullptr; }
     // Starts delivering to `sink`; false when the device would not start.
     bool GraphRun(FrameSink* sink);
     // Returns when no frame can reach the sink any more.
@@ -72,6 +73,8 @@ public:
 
 protected:
     explicit VideoDevice(Pacing pacing);
+    // Whether the device is there when it is made; announces nothing.
+    void InitPlugged(bool plugged) { m_plugged = plugged; }
 
     // Build steps, in the order the graph takes them.
     virtual bool Bind() { return true; }
@@ -113,7 +116,7 @@ private:
     std::atomic<FrameSink*> m_sink{nullptr};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_plugged{true};
-    bool m_claimed = false;
+    const void* m_owner = nullptr;  // the capture filter holding the device
     std::mutex m_stepLock;  // a Step against Start and Stop
 
     std::mutex m_bindLock;  // the members below

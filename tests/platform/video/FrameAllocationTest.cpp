@@ -22,19 +22,6 @@ using namespace plat::video::testing;
 
 namespace {
 
-// Frees the slot for each frame, as the main window does when it is done.
-class FrameWindow : public Window {
-public:
-    SlotCallback* slot = nullptr;
-    int frames = 0;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != SlotCallback::UM_FRAME_READY) return Window::OnMessage(message, wParam, lParam);
-        ++frames;
-        slot->slotFree = true;
-        return 0;
-    }
-};
-
 class FrameAllocationTest : public ::testing::Test {
 protected:
     void SetUp() override {

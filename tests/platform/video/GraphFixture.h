@@ -12,6 +12,7 @@
 #include "platform/video/Video.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PostTarget.h"
+#include "platform/window/Window.h"
 
 namespace plat::video::testing {
 
@@ -73,6 +74,19 @@ public:
 
 private:
     PostTarget m_target;
+};
+
+// Frees the slot for each frame, as the main window does when it is done.
+class FrameWindow : public Window {
+public:
+    SlotCallback* slot = nullptr;
+    int frames = 0;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != SlotCallback::UM_FRAME_READY) return Window::OnMessage(message, wParam, lParam);
+        ++frames;
+        slot->slotFree = true;
+        return 0;
+    }
 };
 
 struct Graph {

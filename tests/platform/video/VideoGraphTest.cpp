@@ -200,6 +200,14 @@ TEST_F(VideoGraphTest, GraphRulesRefuseWrongConnectionsAndTypes) {
     EXPECT_TRUE(device->Step());
     EXPECT_TRUE(device->Step());
     EXPECT_EQ(m_frames.samples.load(), 1);
+    // A second filter over the same device cannot take it, and its graph's
+    // failed run leaves the first one running.
+    Graph second;
+    EXPECT_EQ(second.Build(device, &m_frames), VFW_E_CANNOT_CONNECT);
+    EXPECT_EQ(second.graph->Run(), VFW_E_NOT_CONNECTED);
+    second.TearDown();
+    EXPECT_TRUE(device->Step());
+    EXPECT_EQ(device->claims.load(), 1);
     EXPECT_EQ(m_frames.calls.load(), 0);
     graph.reset();
     EXPECT_EQ(capture->Graph(), nullptr);
