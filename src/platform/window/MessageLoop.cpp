@@ -199,7 +199,7 @@ void Wait(ThreadQueue& q) {
     fds[n++] = pollfd{q.eventFd, POLLIN, 0};
     int dfd = display.ConnectionFd();
     if (dfd >= 0) fds[n++] = pollfd{dfd, POLLIN, 0};
-    int timeout = TimeoutToNextTimer(q);
+    int timeout = display.HasQueuedEvents() ? 0 : TimeoutToNextTimer(q);
     poll(fds, nfds_t(n), timeout);
     q.Drain();
 }
