@@ -185,7 +185,7 @@ TEST_F(VirtualVideoDeviceTest, StreamingFromItsOwnThreadEndsWithStop) {
     while (m_frames.calls < 3 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GE(m_frames.calls.load(), 3);
-    EXPECT_NE(m_frames.thread, std::this_thread::get_id());
+    EXPECT_NE(m_frames.Thread(), std::this_thread::get_id());
     m_graph.graph->Stop();
     const int calls = m_frames.calls;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

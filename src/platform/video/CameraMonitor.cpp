@@ -13,6 +13,10 @@ namespace plat::video {
 
 namespace {
 
+// Set while this thread starts the monitor: the cameras already there are
+// announced then, and they are no news.
+thread_local bool t_starting = false;
+
 bool Accepted(const std::string& name) {
     for (const char* accepted : ACCEPTED_CAMERA_NAMES)
         if (name == accepted) return true;
@@ -91,9 +95,16 @@ bool CameraMonitor::EnsureMonitor() {
 }
 
 void CameraMonitor::StartWatching() {
-    std::lock_guard lock(m_lock);
-    if (m_watching || !EnsureMonitor()) return;
-    m_watching = gst_device_monitor_start(m_monitor);
+    GstDeviceMonitor* monitor;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_watching || !EnsureMonitor()) return;
+        m_watching = true;
+        monitor = m_monitor;
+    }
+    t_starting = true;
+    gst_device_monitor_start(monitor);
+    t_starting = false;
 }
 
 std::shared_ptr<GstCamera> CameraMonitor::CameraFor(GstDevice* device, const std::string& node,
@@ -147,7 +158,9 @@ std::vector<std::shared_ptr<VideoDevice>> CameraMonitor::Cameras() {
     return cameras;
 }
 
-void CameraMonitor::DeviceAdded(GstDevice*) { BroadcastDeviceChange(true); }
+void CameraMonitor::DeviceAdded(GstDevice*) {
+    if (!t_starting) BroadcastDeviceChange(true);
+}
 
 void CameraMonitor::DeviceRemoved(GstDevice* device) {
     std::shared_ptr<GstCamera> gone;

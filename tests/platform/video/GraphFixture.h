@@ -25,10 +25,9 @@ public:
         ++samples;
         return S_OK;
     }
-    HRESULT BufferCB(double sampleTime, const uint8_t* buffer, long length) override {
+    HRESULT BufferCB(double, const uint8_t* buffer, long length) override {
         std::lock_guard lock(m_lock);
         ++calls;
-        lastTime = sampleTime;
         thread = std::this_thread::get_id();
         frame.assign(buffer, buffer + length);
         return S_OK;
@@ -37,15 +36,19 @@ public:
         std::lock_guard lock(m_lock);
         return frame;
     }
+    // The thread of the last call.
+    std::thread::id Thread() {
+        std::lock_guard lock(m_lock);
+        return thread;
+    }
 
     std::atomic<int> calls{0};
     std::atomic<int> samples{0};
-    double lastTime = 0;
-    std::thread::id thread;
-    std::vector<uint8_t> frame;
 
 private:
     std::mutex m_lock;
+    std::thread::id thread;
+    std::vector<uint8_t> frame;
 };
 
 // The hand-over the application's frame callback makes: a slot taken with

@@ -80,7 +80,7 @@ TEST_F(GstPipelineTest, FramesArriveBottomUpAsBgrAt640x480AndTheEndOfTheStreamAb
     EXPECT_EQ(m_window.Only({UM_GRAPH_EVENT})[0].lParam, GRAPH_EVENT_DATA);
     EXPECT_GE(m_frames.calls.load(), 1);
     EXPECT_LE(m_frames.calls.load(), 5);
-    EXPECT_NE(m_frames.thread, std::this_thread::get_id());
+    EXPECT_NE(m_frames.Thread(), std::this_thread::get_id());
 
     std::vector<uint8_t> f = m_frames.Frame();
     ASSERT_EQ(f.size(), 640u * 480 * 3);

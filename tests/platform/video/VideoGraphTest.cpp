@@ -105,7 +105,7 @@ TEST_F(VideoGraphTest, TheBuiltGraphDeliversBottomUpFramesOnTheSteppingThreadUnt
     });
     streaming.join();
     EXPECT_EQ(m_frames.calls.load(), 3);
-    EXPECT_EQ(m_frames.thread, streamingId);
+    EXPECT_EQ(m_frames.Thread(), streamingId);
     std::vector<uint8_t> frame = m_frames.Frame();
     ASSERT_EQ(frame.size(), 921600u);
     EXPECT_EQ(frame[0], 2);  // the third frame
@@ -307,7 +307,7 @@ TEST_F(VideoGraphTest, StopReturnsWhenTheStreamingThreadCanCallNoMore) {
         const int before = late.calls;
         ASSERT_EQ(graph.Build(device, &late), S_OK);
         while (late.calls < before + 3) std::this_thread::yield();
-        EXPECT_NE(late.thread, std::this_thread::get_id());
+        EXPECT_NE(late.Thread(), std::this_thread::get_id());
         graph.graph->Stop();
         late.stopped = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
