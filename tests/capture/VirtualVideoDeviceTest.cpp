@@ -25,15 +25,9 @@ namespace {
 class VirtualVideoDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ZX_NO_REAL_CAMERAS", "1", 1);
         VirtualCamera::Instance().Reset();
-        test::UseHeadlessDisplay();
-        ASSERT_TRUE(m_window.Create(nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
-        DEV_BROADCAST_DEVICEINTERFACE filter{};
-        filter.dbcc_size = sizeof filter;
-        filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        filter.dbcc_classguid = KSCATEGORY_CAPTURE;
-        m_notify = RegisterDeviceNotification(m_window.GetSafeHwnd(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+        ASSERT_TRUE(StartWithWindow(m_window));
+        m_notify = WatchCaptureDevices(m_window.GetSafeHwnd());
         m_camera = RegisterVirtualCamera(VideoDevice::Pacing::Stepped);
         test::RunUntilIdle();
         m_window.Clear();

@@ -77,6 +77,10 @@ void Bitmap::CreateOver(int width, int height, uint8_t* pixels, std::shared_ptr<
     m_pixels = {};
     m_data = pixels;
     m_keep = std::move(keep);
+    SetDeviceLayout(width, height);
+}
+
+void Bitmap::SetDeviceLayout(int width, int height) {
     m_width = width;
     m_height = height;
     m_bpp = 32;
@@ -97,12 +101,7 @@ bool Bitmap::Create(int width, int height) {
     }
     m_data = m_pixels.data();
     m_keep.reset();
-    m_width = width;
-    m_height = height;
-    m_bpp = 32;
-    m_stride = width * 4;
-    m_topDown = true;
-    m_palette.clear();
+    SetDeviceLayout(width, height);
     return true;
 }
 

@@ -68,6 +68,8 @@ public:
     BITMAPINFOHEADER InfoHeader() const;
 
 private:
+    // A 32-bit top-down surface of that size, without a colour table.
+    void SetDeviceLayout(int width, int height);
     size_t RowOffset(int y) const {
         int stored = m_topDown ? y : m_height - 1 - y;
         return size_t(stored) * size_t(m_stride);

@@ -15,6 +15,8 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "support/CountingNew.h"
+// After CountingNew.h.
+#include "platform/video/FrameCounting.h"
 
 using namespace plat;
 using namespace plat::video;
@@ -25,10 +27,7 @@ namespace {
 class FrameAllocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ZX_NO_REAL_CAMERAS", "1", 1);
-        test::UseHeadlessDisplay();
-        ASSERT_TRUE(m_window.Create(nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
-        test::RunUntilIdle();
+        ASSERT_TRUE(StartWithWindow(m_window));
         m_slot = std::make_unique<SlotCallback>(m_window.GetSafeHwnd());
         m_window.slot = m_slot.get();
     }
@@ -42,28 +41,12 @@ TEST_F(FrameAllocationTest, AHandSteppedFrameAndItsMessageAllocateNothingOnEithe
     auto device = std::make_shared<FakeDevice>(FakeDevice::Options{});
     Graph graph;
     ASSERT_EQ(graph.Build(device, m_slot.get(), m_window.GetSafeHwnd()), S_OK);
-    for (int i = 0; i < 5; ++i) {  // warm up
-        device->Step();
-        PumpPending();
-    }
-    long streaming = 0;
-    long window = 0;
-    for (int i = 0; i < 300; ++i) {
-        g_allocations = 0;
-        g_counting = true;
-        ASSERT_TRUE(device->Step());
-        g_counting = false;
-        streaming += g_allocations;
-        g_allocations = 0;
-        g_counting = true;
-        PumpPending();
-        g_counting = false;
-        window += g_allocations;
-    }
-    EXPECT_EQ(streaming, 0);
-    EXPECT_EQ(window, 0);
-    EXPECT_EQ(m_window.frames, 305);
-    EXPECT_EQ(m_slot->posted.load(), 305);
+    const SideAllocations counted = CountHandOver(*device, 300);
+    EXPECT_EQ(counted.stepped, 300);
+    EXPECT_EQ(counted.streaming, 0);
+    EXPECT_EQ(counted.window, 0);
+    EXPECT_EQ(m_window.frames, 303);
+    EXPECT_EQ(m_slot->posted.load(), 303);
 }
 
 TEST_F(FrameAllocationTest, TheCameraPathsStreamingThreadAllocatesNothingOfOurs) {

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/test/Driver.h"
 #include "platform/video/Video.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PostTarget.h"
@@ -50,6 +52,25 @@ private:
     std::thread::id thread;
     std::vector<uint8_t> frame;
 };
+
+// Every video test's start: real cameras kept out, the headless display,
+// and a shown window to receive the notices.
+inline bool StartWithWindow(Window& window) {
+    setenv("ZX_NO_REAL_CAMERAS", "1", 1);
+    test::UseHeadlessDisplay();
+    if (!window.Create(nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0)) return false;
+    test::RunUntilIdle();
+    return true;
+}
+
+// Registers the window for the capture class's device changes.
+inline HDEVNOTIFY WatchCaptureDevices(HWND hwnd) {
+    DEV_BROADCAST_DEVICEINTERFACE filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = KSCATEGORY_CAPTURE;
+    return RegisterDeviceNotification(hwnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
 
 // The hand-over the application's frame callback makes: a slot taken with
 // one exchange, the frame copied into one buffer, one post; a frame that

@@ -45,11 +45,8 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
 class GstPipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ZX_NO_REAL_CAMERAS", "1", 1);
         unsetenv("ZX_CAMERA");
-        test::UseHeadlessDisplay();
-        ASSERT_TRUE(m_window.Create(nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
-        test::RunUntilIdle();
+        ASSERT_TRUE(StartWithWindow(m_window));
     }
     void TearDown() override {
         m_graph.TearDown();

@@ -24,10 +24,7 @@ using Pacing = VideoDevice::Pacing;
 class VideoGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ZX_NO_REAL_CAMERAS", "1", 1);
-        test::UseHeadlessDisplay();
-        ASSERT_TRUE(m_window.Create(nullptr, "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, 0, 0));
-        test::RunUntilIdle();
+        ASSERT_TRUE(StartWithWindow(m_window));
     }
     void TearDown() override {
         m_graph.TearDown();
@@ -42,11 +39,7 @@ protected:
         return device;
     }
     void WatchDevices() {
-        DEV_BROADCAST_DEVICEINTERFACE filter{};
-        filter.dbcc_size = sizeof filter;
-        filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        filter.dbcc_classguid = KSCATEGORY_CAPTURE;
-        m_notify = RegisterDeviceNotification(m_window.GetSafeHwnd(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+        m_notify = WatchCaptureDevices(m_window.GetSafeHwnd());
         ASSERT_NE(m_notify, 0u);
     }
     HWND Hwnd() const { return m_window.GetSafeHwnd(); }
