@@ -1,14 +1,17 @@
 // Presentation of a window's surface on the X server (scripts/with-xvfb
-// sets ZX_X11_TEST_DISPLAY): the main window's 885 x 595 client area, the
-// 640 x 480 preview and the 400 x 30 progress bar, each sent and waited
-// for (a server round trip), plus a preview frame drawn through a window DC
-// and presented by the loop's flush, as the live picture is.
+// sets ZX_X11_TEST_DISPLAY), through MIT-SHM and through XPutImage
+// (ZX_X11_NO_SHM=1): the main window's 885 x 595 client area, the 640 x 480
+// preview and the 400 x 30 progress bar, each sent and waited for (a server
+// round trip), plus a preview frame drawn through a window DC and presented
+// by the loop's flush, as the live picture is. The "shm" counter says which
+// way the server was fed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "platform/display/DisplaySelect.h"
 #include "platform/test/DisplayChoice.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -18,12 +21,15 @@ using namespace plat;
 namespace {
 
 struct Fixture {
+    bool shm = false;
     Window frame;
     std::shared_ptr<Surface> surface;
     bool ok = false;
 
-    Fixture() {
+    explicit Fixture(bool useShm) : shm(useShm) {
         const char* name = std::getenv("ZX_X11_TEST_DISPLAY");
+        if (useShm) unsetenv("ZX_X11_NO_SHM");
+        else setenv("ZX_X11_NO_SHM", "1", 1);
         if (!name || !UseDisplay(DisplayKind::X11, name)) return;
         RECT r{0, 0, 885, 595};
         const DWORD style = WS_POPUP | WS_DLGFRAME | WS_VISIBLE;
@@ -36,31 +42,34 @@ struct Fixture {
     }
 };
 
-Fixture* Get(benchmark::State& state) {
-    static Fixture fixture;
-    if (!fixture.ok) state.SkipWithError("no X server: run under scripts/with-xvfb (ZX_X11_TEST_DISPLAY)");
-    return &fixture;
+// One display at a time: the other way's fixture goes (window first).
+Fixture* Get(benchmark::State& state, bool shm) {
+    static std::unique_ptr<Fixture> fixture;
+    if (!fixture || fixture->shm != shm) {
+        fixture.reset();
+        fixture = std::make_unique<Fixture>(shm);
+    }
+    if (!fixture->ok) state.SkipWithError("no X server: run under scripts/with-xvfb (ZX_X11_TEST_DISPLAY)");
+    return fixture.get();
 }
 
-void Present(benchmark::State& state, RECT rect) {
-    Fixture* f = Get(state);
+void Present(benchmark::State& state, RECT rect, bool shm) {
+    Fixture* f = Get(state, shm);
     if (!f->ok) return;
+    CurrentDisplay().Present(f->surface, &rect, 1);  // moves the surface into its segment
+    CurrentDisplay().Sync();
     for (auto _ : state) {
         CurrentDisplay().Present(f->surface, &rect, 1);
         CurrentDisplay().Sync();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * rect.Width() * rect.Height() * 4);
+    state.counters["shm"] = PresentsWithSharedMemory(CurrentDisplay());
 }
-
-// Client area of the dialog-framed main window: (3, 3) to (888, 598).
-void BM_PresentMainWindowClient(benchmark::State& state) { Present(state, RECT{3, 3, 888, 598}); }
-void BM_PresentPreviewArea(benchmark::State& state) { Present(state, RECT{11, 50, 651, 530}); }
-void BM_PresentProgressBar(benchmark::State& state) { Present(state, RECT{131, 275, 531, 305}); }
 
 // The live picture's road: a 640 x 480 bottom-up frame drawn through a
 // window DC, coalesced and presented by the loop, then a round trip.
-void BM_PreviewFrameThroughLoop(benchmark::State& state) {
-    Fixture* f = Get(state);
+void PreviewFrameThroughLoop(benchmark::State& state, bool shm) {
+    Fixture* f = Get(state, shm);
     if (!f->ok) return;
     std::vector<uint8_t> bits(640 * 480 * 3);
     for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 7);
@@ -74,11 +83,21 @@ void BM_PreviewFrameThroughLoop(benchmark::State& state) {
         PumpPending();
         CurrentDisplay().Sync();
     }
+    state.counters["shm"] = PresentsWithSharedMemory(CurrentDisplay());
 }
 
-BENCHMARK(BM_PresentMainWindowClient)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PresentPreviewArea)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PresentProgressBar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PreviewFrameThroughLoop)->Unit(benchmark::kMillisecond);
+// Client area of the dialog-framed main window: (3, 3) to (888, 598).
+constexpr RECT MAIN_CLIENT{3, 3, 888, 598};
+constexpr RECT PREVIEW{11, 50, 651, 530};
+constexpr RECT PROGRESS_BAR{131, 275, 531, 305};
+
+BENCHMARK_CAPTURE(Present, MainWindowClient885x595_Shm, MAIN_CLIENT, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Present, Preview640x480_Shm, PREVIEW, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Present, ProgressBar_Shm, PROGRESS_BAR, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PreviewFrameThroughLoop, Shm, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Present, MainWindowClient885x595_PutImage, MAIN_CLIENT, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Present, Preview640x480_PutImage, PREVIEW, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Present, ProgressBar_PutImage, PROGRESS_BAR, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PreviewFrameThroughLoop, PutImage, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,4 +16,8 @@ bool UseProgramDisplay();
 // Null when the server cannot be reached.
 std::unique_ptr<Display> CreateX11Display(const char* name);
 
+// Whether the display is X11 and presents through MIT-SHM (false once it
+// fell back to XPutImage).
+bool PresentsWithSharedMemory(Display& display);
+
 }  // namespace plat

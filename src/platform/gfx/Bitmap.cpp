@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/gfx/PixelAccess.h"
 
@@ -59,6 +60,35 @@ void DefaultPalette(int bpp, std::vector<RGBQUAD>& out) {
 
 Bitmap::Bitmap(int width, int height) { Create(width, height); }
 
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    m_width = std::exchange(other.m_width, 0);
+    m_height = std::exchange(other.m_height, 0);
+    m_bpp = other.m_bpp;
+    m_stride = std::exchange(other.m_stride, 0);
+    m_topDown = other.m_topDown;
+    m_pixels = std::move(other.m_pixels);
+    m_data = std::exchange(other.m_data, nullptr);
+    m_keep = std::move(other.m_keep);
+    m_palette = std::move(other.m_palette);
+    return *this;
+}
+
+void Bitmap::CreateOver(int width, int height, uint8_t* pixels, std::shared_ptr<void> keep) {
+    m_pixels = {};
+    m_data = pixels;
+    m_keep = std::move(keep);
+    SetDeviceLayout(width, height);
+}
+
+void Bitmap::SetDeviceLayout(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_bpp = 32;
+    m_stride = width * 4;
+    m_topDown = true;
+    m_palette.clear();
+}
+
 bool Bitmap::Create(int width, int height) {
     if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE) return false;
     size_t bytes = size_t(width) * size_t(height) * 4;
@@ -69,12 +99,9 @@ bool Bitmap::Create(int width, int height) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    m_width = width;
-    m_height = height;
-    m_bpp = 32;
-    m_stride = width * 4;
-    m_topDown = true;
-    m_palette.clear();
+    m_data = m_pixels.data();
+    m_keep.reset();
+    SetDeviceLayout(width, height);
     return true;
 }
 
@@ -97,13 +124,14 @@ std::unique_ptr<Bitmap> Bitmap::CreateDIBSection(const BITMAPINFO* info, void** 
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    bitmap->m_data = bitmap->m_pixels.data();
     bitmap->m_width = h.biWidth;
     bitmap->m_height = int(height);
     bitmap->m_bpp = h.biBitCount;
     bitmap->m_stride = stride;
     bitmap->m_topDown = h.biHeight < 0;
     bitmap->SetPalette(info->bmiColors, PaletteSize(h));
-    if (bits) *bits = bitmap->m_pixels.data();
+    if (bits) *bits = bitmap->m_data;
     return bitmap;
 }
 
@@ -134,7 +162,7 @@ void Bitmap::GetObject(BITMAP* out) const {
     out->bmWidthBytes = m_stride;
     out->bmPlanes = 1;
     out->bmBitsPixel = WORD(m_bpp);
-    out->bmBits = const_cast<uint8_t*>(m_pixels.data());
+    out->bmBits = m_data;
 }
 
 BITMAPINFOHEADER Bitmap::InfoHeader() const {

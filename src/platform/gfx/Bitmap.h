@@ -20,12 +20,16 @@ public:
     Bitmap(int width, int height);
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
-    Bitmap(Bitmap&&) noexcept = default;
-    Bitmap& operator=(Bitmap&&) noexcept = default;
+    Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
+    Bitmap& operator=(Bitmap&& other) noexcept;
 
     // Replaces the pixels with a black 32-bit surface; false for a negative
     // size or when memory runs out. A 0 x 0 bitmap is valid and draws nothing.
     bool Create(int width, int height);
+    // A 32-bit device bitmap over width x height x 4 bytes the caller
+    // provides (a display's shared memory segment); `keep` holds that memory
+    // for as long as the bitmap uses it. The pixels are left as they are.
+    void CreateOver(int width, int height, uint8_t* pixels, std::shared_ptr<void> keep);
 
     // A DIB section from a header (and colour table for <= 8 bits). Returns
     // null for an unsupported format (compressed, bit count not 1/4/8/24/32,
@@ -42,11 +46,11 @@ public:
     bool IsEmpty() const { return m_width <= 0 || m_height <= 0; }
 
     // First stored row (the bottom row of a bottom-up DIB).
-    uint8_t* Bits() { return m_pixels.data(); }
-    const uint8_t* Bits() const { return m_pixels.data(); }
+    uint8_t* Bits() { return m_data; }
+    const uint8_t* Bits() const { return m_data; }
     // Row y counted from the top, whatever the storage order.
-    uint8_t* Row(int y) { return m_pixels.data() + RowOffset(y); }
-    const uint8_t* Row(int y) const { return m_pixels.data() + RowOffset(y); }
+    uint8_t* Row(int y) { return m_data + RowOffset(y); }
+    const uint8_t* Row(int y) const { return m_data + RowOffset(y); }
 
     // Colour table of a <= 8-bit DIB section (empty otherwise).
     const std::vector<RGBQUAD>& Palette() const { return m_palette; }
@@ -64,6 +68,8 @@ public:
     BITMAPINFOHEADER InfoHeader() const;
 
 private:
+    // A 32-bit top-down surface of that size, without a colour table.
+    void SetDeviceLayout(int width, int height);
     size_t RowOffset(int y) const {
         int stored = m_topDown ? y : m_height - 1 - y;
         return size_t(stored) * size_t(m_stride);
@@ -75,6 +81,8 @@ private:
     int m_stride = 0;
     bool m_topDown = true;
     std::vector<uint8_t> m_pixels;
+    uint8_t* m_data = nullptr;    // m_pixels, or memory given to CreateOver
+    std::shared_ptr<void> m_keep;  // holds that memory
     std::vector<RGBQUAD> m_palette;
 };
 

@@ -54,6 +54,9 @@ public:
     // Reads what the connection has and turns it into input calls; never
     // blocks.
     virtual void ProcessEvents() {}
+    // Events already read from the connection wait for ProcessEvents (the
+    // loop must not sleep on the connection then).
+    virtual bool HasQueuedEvents() { return false; }
     virtual SIZE ScreenSize() const = 0;
     // Whether the window manager draws captions (then a captioned window's
     // surface is its client area).

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/window/MessageRing.h"
 #include "platform/window/WindowImpl.h"
 
 namespace plat {
@@ -39,14 +40,14 @@ struct ThreadQueue {
     int eventFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
     std::mutex lock;  // guards the members up to `dead`
-    std::deque<MSG> posted;
+    MessageRing posted;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<Timer> timers;
     std::vector<std::weak_ptr<Surface>> flushList;
     bool dead = false;
 
     // Owner thread only.
-    std::deque<MSG> ready;
+    MessageRing ready;
     bool quit = false;
     int quitCode = 0;
     std::atomic<bool> paintPending{false};
@@ -120,12 +121,6 @@ bool RunInputHooks(const MSG& msg) {
     return true;
 }
 
-std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
-    std::lock_guard<std::recursive_mutex> lock(TreeLock());
-    WindowState* ws = Find(hwnd);
-    return ws ? ws->queue : nullptr;
-}
-
 // Runs the messages other threads sent to this one.
 bool ProcessSent(ThreadQueue& q) {
     std::unique_lock<std::mutex> lock(q.lock);
@@ -186,22 +181,20 @@ bool FindMessage(ThreadQueue& q, MSG* msg, HWND hwnd, UINT first, UINT last, boo
     CurrentDisplay().ProcessEvents();
     {
         std::lock_guard<std::mutex> lock(q.lock);
-        while (!q.posted.empty()) {
-            q.ready.push_back(q.posted.front());
-            q.posted.pop_front();
-        }
+        q.ready.TakeAll(q.posted);
     }
-    for (auto it = q.ready.begin(); it != q.ready.end();) {
-        if (!Alive(it->hwnd)) {
-            it = q.ready.erase(it);  // its window is gone
+    for (size_t i = 0; i < q.ready.Size();) {
+        const MSG& m = q.ready[i];
+        if (!Alive(m.hwnd)) {
+            q.ready.Erase(i);  // its window is gone
             continue;
         }
-        if (Matches(*it, hwnd, first, last)) {
-            *msg = *it;
-            if (remove) q.ready.erase(it);
+        if (Matches(m, hwnd, first, last)) {
+            *msg = m;
+            if (remove) q.ready.Erase(i);
             return true;
         }
-        ++it;
+        ++i;
     }
     if (q.quit && hwnd == 0) {
         msg->hwnd = 0;
@@ -235,12 +228,28 @@ void Wait(ThreadQueue& q) {
     fds[n++] = pollfd{q.eventFd, POLLIN, 0};
     int dfd = display.ConnectionFd();
     if (dfd >= 0) fds[n++] = pollfd{dfd, POLLIN, 0};
-    int timeout = TimeoutToNextTimer(q);
+    int timeout = display.HasQueuedEvents() ? 0 : TimeoutToNextTimer(q);
     poll(fds, nfds_t(n), timeout);
     q.Drain();
 }
 
 }  // namespace
+
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    WindowState* ws = Find(hwnd);
+    return ws ? ws->queue : nullptr;
+}
+
+bool PostToQueue(ThreadQueue& q, const MSG& msg) {
+    {
+        std::lock_guard<std::mutex> lock(q.lock);
+        if (q.dead) return false;
+        q.posted.PushBack(msg);
+    }
+    q.Wake();
+    return true;
+}
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
     if (!t_holder.queue) t_holder.queue = std::make_shared<ThreadQueue>();
@@ -301,24 +310,11 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == 0) return PostThreadMessage(message, wParam, lParam);  // as on Windows
     if (IsForeign(hwnd)) return CurrentDisplay().PostForeign(ForeignId(hwnd), message, wParam, lParam);
     auto q = QueueOfWindow(hwnd);
-    if (!q) return false;
-    {
-        std::lock_guard<std::mutex> lock(q->lock);
-        if (q->dead) return false;
-        q->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount()});
-    }
-    q->Wake();
-    return true;
+    return q && PostToQueue(*q, MSG{hwnd, message, wParam, lParam, GetTickCount()});
 }
 
 bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    auto q = CurrentQueue();
-    {
-        std::lock_guard<std::mutex> lock(q->lock);
-        q->posted.push_back(MSG{0, message, wParam, lParam, GetTickCount()});
-    }
-    q->Wake();
-    return true;
+    return PostToQueue(*CurrentQueue(), MSG{0, message, wParam, lParam, GetTickCount()});
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

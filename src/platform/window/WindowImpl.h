@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window/Display.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 
 namespace plat::detail {
@@ -106,6 +107,10 @@ LRESULT CallWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Queues.
 std::shared_ptr<ThreadQueue> CurrentQueue();
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd);  // null for a stale handle
+// Adds a posted message under the queue's own lock and wakes its thread;
+// false once the thread has ended.
+bool PostToQueue(ThreadQueue& queue, const MSG& msg);
 void NotifyPaintPending(const std::shared_ptr<ThreadQueue>& queue);
 void ScheduleFlush(const std::shared_ptr<ThreadQueue>& queue, const std::shared_ptr<Surface>& s);
 void DropTimersOf(HWND hwnd);

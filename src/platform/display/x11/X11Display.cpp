@@ -1,9 +1,14 @@
 // The X11 display backend (Xlib, Xext Shape).
 //
 // Implements:
-// - one X window per top-level window, showing its surface with XPutImage;
-//   only the changed rectangles are sent, and Expose is answered from the
-//   surface without asking the program to repaint;
+// - one X window per top-level window, showing its surface; only the
+//   changed rectangles are sent, and Expose is answered from the surface
+//   without asking the program to repaint;
+// - MIT-SHM presentation: the surface itself lives in a shared segment the
+//   server reads with XShmPutImage, and Present returns only once the server
+//   has read it, so nothing is drawn over pixels still being read; XPutImage
+//   when the extension is missing, the attach fails (a remote server) or
+//   ZX_X11_NO_SHM=1;
 // - windows without a caption undecorated (Motif hints), owned windows
 //   transient for their owner, captioned windows decorated by the window
 //   manager when one runs (we draw the caption otherwise);
@@ -19,6 +24,8 @@
 // because they come back here.
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -36,6 +43,9 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+// After the platform headers, as Xlib's macros (None, Bool) would clash.
+#include "platform/display/x11/ShmImage.h"
+
 namespace plat {
 
 namespace {
@@ -46,6 +56,7 @@ struct XTop {
     bool minimized = false;
     RECT rect;
     std::string title;
+    std::unique_ptr<ShmImage> shm;  // the surface's pixels, when shared
 };
 
 // What an X event asks of the window layer, run once the lock is released.
@@ -132,6 +143,8 @@ public:
         m_gc = XCreateGC(dpy, m_root, 0, nullptr);
         int ev, err;
         m_hasShape = XShapeQueryExtension(dpy, &ev, &err);
+        const char* noShm = std::getenv("ZX_X11_NO_SHM");
+        m_useShm = XShmQueryExtension(dpy) && !(noShm && std::strcmp(noShm, "1") == 0);
         const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
                                "_MOTIF_WM_HINTS", "_ZX_CLASS", "_ZX_PID", "_ZX_MESSAGE", "_ZX_STATE",
                                "_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK", "WM_STATE"};
@@ -158,7 +171,10 @@ public:
 
     ~X11Display() override {
         std::lock_guard<std::mutex> lock(m_lock);
-        for (auto& [h, t] : m_tops) XDestroyWindow(m_dpy, t.xid);
+        for (auto& [h, t] : m_tops) {
+            if (t.shm) t.shm->Detach(m_dpy);
+            XDestroyWindow(m_dpy, t.xid);
+        }
         for (auto& [id, c] : m_cursors) XFreeCursor(m_dpy, c);
         XFreeGC(m_dpy, m_gc);
         XCloseDisplay(m_dpy);
@@ -221,7 +237,7 @@ public:
         XTop t;
         t.xid = xid;
         t.rect = info.rect;
-        m_tops[info.hwnd] = t;
+        m_tops[info.hwnd] = std::move(t);
         m_byXid[xid] = info.hwnd;
         SetTitleLocked(m_tops[info.hwnd], info.title);
         SetStateLocked(xid, info.minimized);
@@ -236,6 +252,7 @@ public:
             m_grab = 0;
         }
         m_byXid.erase(it->second.xid);
+        if (it->second.shm) it->second.shm->Detach(m_dpy);
         XDestroyWindow(m_dpy, it->second.xid);
         m_tops.erase(it);
         XFlush(m_dpy);
@@ -339,6 +356,19 @@ public:
         std::lock_guard<std::mutex> pixels(surface->lock);
         Bitmap& b = surface->bitmap;
         if (b.IsEmpty()) return;
+        if (m_useShm && ShareSurfaceLocked(it->second, b)) {
+            XImage* shared = it->second.shm->Image();
+            for (int i = 0; i < count; ++i) {
+                const RECT r = ClipToBitmap(rects[i], b);
+                if (r.IsEmpty()) continue;
+                XShmPutImage(m_dpy, it->second.xid, m_gc, shared, r.left, r.top, r.left, r.top, unsigned(r.Width()),
+                             unsigned(r.Height()), False);
+            }
+            // The server reads the segment as it handles these; the surface
+            // stays locked until it has, so nothing is drawn over them.
+            XSync(m_dpy, False);
+            return;
+        }
         XImage img{};
         img.width = b.Width();
         img.height = b.Height();
@@ -356,11 +386,7 @@ public:
         img.blue_mask = 0xFF;
         XInitImage(&img);
         for (int i = 0; i < count; ++i) {
-            RECT r = rects[i];
-            r.left = std::max(0, r.left);
-            r.top = std::max(0, r.top);
-            r.right = std::min(b.Width(), r.right);
-            r.bottom = std::min(b.Height(), r.bottom);
+            const RECT r = ClipToBitmap(rects[i], b);
             if (r.IsEmpty()) continue;
             XPutImage(m_dpy, it->second.xid, m_gc, &img, r.left, r.top, r.left, r.top, unsigned(r.Width()),
                       unsigned(r.Height()));
@@ -376,6 +402,15 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         XSync(m_dpy, False);
     }
+
+    // A round trip (XSync) reads whatever events have come; poll() would
+    // not see them on the connection any more.
+    bool HasQueuedEvents() override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return XEventsQueued(m_dpy, QueuedAlready) > 0;
+    }
+
+    bool PresentsWithSharedMemory() const { return m_useShm; }
 
     bool GrabHotKey(UINT modifiers, UINT vk) override {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -469,6 +504,34 @@ public:
     }
 
 private:
+    static RECT ClipToBitmap(RECT r, const Bitmap& b) {
+        r.left = std::max(0, r.left);
+        r.top = std::max(0, r.top);
+        r.right = std::min(b.Width(), r.right);
+        r.bottom = std::min(b.Height(), r.bottom);
+        return r;
+    }
+
+    // Moves the surface's pixels into a segment shared with the server,
+    // unless they are there already (a resized surface gets a new one).
+    // False when the server will not share one: then it never will, and
+    // XPutImage takes over.
+    bool ShareSurfaceLocked(XTop& t, Bitmap& b) {
+        if (t.shm && t.shm->Pixels() == b.Bits() && t.shm->Width() == b.Width() && t.shm->Height() == b.Height())
+            return true;
+        if (b.BitsPerPixel() != 32 || b.Stride() != b.Width() * 4) return false;
+        auto shm = ShmImage::Create(m_dpy, m_visual, m_depth, b.Width(), b.Height());
+        if (!shm) {
+            m_useShm = false;
+            return false;
+        }
+        std::memcpy(shm->Pixels(), b.Bits(), size_t(b.Stride()) * size_t(b.Height()));
+        b.CreateOver(b.Width(), b.Height(), shm->Pixels(), shm->Memory());
+        if (t.shm) t.shm->Detach(m_dpy);
+        t.shm = std::move(shm);
+        return true;
+    }
+
     void Translate(XEvent& e, std::vector<Pending>& work) {
         if (e.type == KeyPress && e.xkey.window == m_root) {
             // A grabbed hot key, whoever has the focus.
@@ -666,6 +729,7 @@ private:
     int m_depth = 24;
     GC m_gc;
     bool m_hasShape = false;
+    std::atomic<bool> m_useShm{false};
     bool m_hasWm = false;
     Atom m_wmProtocols, m_wmDelete, m_netWmName, m_utf8, m_motifHints, m_zxClass, m_zxPid, m_zxMessage, m_zxState,
         m_netActive, m_netCheck, m_wmState;
@@ -677,6 +741,11 @@ private:
 };
 
 }  // namespace
+
+bool PresentsWithSharedMemory(Display& display) {
+    auto* x11 = dynamic_cast<X11Display*>(&display);
+    return x11 && x11->PresentsWithSharedMemory();
+}
 
 std::unique_ptr<Display> CreateX11Display(const char* name) {
     static std::once_flag threads;
