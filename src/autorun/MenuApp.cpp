@@ -79,7 +79,12 @@ bool CMenuApp::InitInstance() {
 }
 
 int CMenuApp::Run() {
-    if (m_window && plat::IsWindow(m_window->GetSafeHwnd())) m_exitCode = plat::RunMessageLoop();
+    if (m_window && plat::IsWindow(m_window->GetSafeHwnd())) {
+        m_exitCode = plat::RunMessageLoop();
+    } else {
+        // The window went while someone else ran the loop.
+        DropQuit();
+    }
     return ExitInstance();
 }
 
