@@ -119,8 +119,10 @@ std::string BrowserCommandLine(const std::string& address) {
         // A template lacking either, or with "%1" inside the program's
         // name, takes the plain rule below.
         if (exe != std::string::npos && slot != std::string::npos && exe + 5 <= slot) {
-            return "\"" + browser.substr(0, exe + 5) + "\" " + browser.substr(exe + 5, slot - (exe + 5)) + address +
-                   browser.substr(slot + 2);
+            std::string line(1, '"');
+            line.append(browser, 0, exe + 5).append("\" ");
+            line.append(browser, exe + 5, slot - (exe + 5)).append(address).append(browser, slot + 2);
+            return line;
         }
     }
     return browser + " " + address;
