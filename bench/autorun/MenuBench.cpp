@@ -37,7 +37,12 @@ public:
         m_loader.LoadScript(kDisc + "/Autodeck3.INI");
         plat::test::RunUntilIdle();
     }
-    bool Ready() const { return m_window->CurrentFrame() != nullptr; }
+    // False (the benchmark skipped) when the sample disc did not load.
+    bool Ready(benchmark::State& state) const {
+        if (m_window->CurrentFrame()) return true;
+        state.SkipWithError("the sample disc did not load");
+        return false;
+    }
     plat::POINT Screen(plat::POINT p) const {
         plat::ClientToScreen(m_window->GetSafeHwnd(), &p);
         return p;
@@ -55,10 +60,7 @@ private:
 // frame installed and painted. Back (not timed) returns to the first page.
 void BM_NewFrameFromButton(benchmark::State& state) {
     Menu menu;
-    if (!menu.Ready()) {
-        state.SkipWithError("the sample disc did not load");
-        return;
-    }
+    if (!menu.Ready(state)) return;
     for (auto _ : state) {
         menu.Click(kMore);
         state.PauseTiming();
@@ -72,10 +74,7 @@ BENCHMARK(BM_NewFrameFromButton)->Unit(benchmark::kMillisecond);
 // picture rebuilt, the changed parts painted.
 void BM_MoveChangingTheHoveredButton(benchmark::State& state) {
     Menu menu;
-    if (!menu.Ready()) {
-        state.SkipWithError("the sample disc did not load");
-        return;
-    }
+    if (!menu.Ready(state)) return;
     bool onInstall = false;
     for (auto _ : state) {
         menu.Move(onInstall ? kMore : kInstall);
@@ -88,10 +87,7 @@ BENCHMARK(BM_MoveChangingTheHoveredButton)->Unit(benchmark::kMicrosecond);
 // does for each, and what it allocates.
 void BM_MoveInsideAButton(benchmark::State& state) {
     Menu menu;
-    if (!menu.Ready()) {
-        state.SkipWithError("the sample disc did not load");
-        return;
-    }
+    if (!menu.Ready(state)) return;
     menu.Move(kInstall);
     CMenuFrame& frame = menu.Frame();
     int x = 0;
@@ -110,10 +106,7 @@ BENCHMARK(BM_MoveInsideAButton);
 // loop), for the whole cost a user's move has.
 void BM_MoveInsideAButtonThroughInput(benchmark::State& state) {
     Menu menu;
-    if (!menu.Ready()) {
-        state.SkipWithError("the sample disc did not load");
-        return;
-    }
+    if (!menu.Ready(state)) return;
     menu.Move(kInstall);
     int x = 0;
     for (auto _ : state) menu.Move(plat::POINT{kInstall.x - 60 + (x++ % 120), kInstall.y});

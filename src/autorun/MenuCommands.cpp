@@ -9,6 +9,7 @@
 #include "autorun/MenuStrings.h"
 #include "autorun/NestingGuard.h"
 #include "autorun/ValueMacro.h"
+#include "platform/os/ProfileParser.h"
 #include "platform/os/ProgramStart.h"
 #include "platform/os/Registry.h"
 #include "platform/window/MessageLoop.h"
@@ -79,12 +80,6 @@ bool CheckDriver(CHistoryEntry& reader) {
     return RunSection(chosen, reader, true);
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 // The default value of HKEY_CLASSES_ROOT\HTTP\SHELL\OPEN\COMMAND; empty
 // when the key or its value is missing or longer than the buffer.
 std::string RegisteredBrowser() {
@@ -112,7 +107,7 @@ std::string BrowserCommandLine(const std::string& address) {
         }
         browser = "xdg-open";
     }
-    const std::string upper = Upper(browser);
+    const std::string upper = plat::os::AsciiUpper(browser);
     if (upper.find("NETSCAPE") != std::string::npos) {
         size_t exe = upper.find(".EXE");
         size_t slot = upper.find("%1");

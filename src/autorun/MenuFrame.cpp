@@ -10,6 +10,7 @@
 #include "autorun/WaitCursor.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dc.h"
+#include "platform/os/ProfileParser.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int DESCRIPTION_BLEND_STEPS = 255;
 // Corners further out cannot be on the window, and their sums must not overflow.
 constexpr int MAX_AREA_POSITION = 32767;
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 // Draws the part of `image` placed at `origin` that lies inside `clip`.
 void DrawClipped(plat::Dc& dc, const CRasterImage& image, plat::POINT origin, const plat::RECT& clip) {
@@ -93,7 +88,7 @@ void CMenuFrame::ReadFont(const CHistoryEntry& entry) {
     lf.lfHeight = entry.ReadInt(section, "DescriptionFontSize", false);
     std::string style;
     entry.ReadText(section, "DescriptionFontStyle", style, false);
-    style = Upper(style);
+    style = plat::os::AsciiUpper(style);
     if (style == "BOLD") {
         lf.lfWeight = plat::FW_BOLD;
     } else if (style == "ITALIC") {

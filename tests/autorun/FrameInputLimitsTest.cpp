@@ -12,13 +12,7 @@ namespace {
 
 using namespace menutest;
 
-class FrameInputLimitsTest : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        OpenWindow();
-    }
-};
+using FrameInputLimitsTest = MenuWindowTest;
 
 TEST_F(FrameInputLimitsTest, AMissingFontSizeStillDescribes) {
     ASSERT_TRUE(Load(Script("menu.ini", FrameSection(0,
@@ -33,13 +27,7 @@ TEST_F(FrameInputLimitsTest, AMissingFontSizeStillDescribes) {
 }
 
 TEST_F(FrameInputLimitsTest, AnUnsupportedStripIsReportedOnceAndDropped) {
-    bmptest::Bmp strip;
-    strip.width = 16;
-    strip.height = 16;
-    strip.bits = 4;
-    strip.palette = {0x000000, 0xFFFFFF};
-    strip.Fill(0x11);
-    strip.Write(m_dir.File("strip4.bmp"));
+    BlackAndWhite(16, 16, 4, 0x11).Write(m_dir.File("strip4.bmp"));
     ASSERT_TRUE(Load(Script("menu.ini", FrameSection(0) +
                                             "[Sliding Bitmaps]\nBitmapNumbers=2\nBitmapPosX=100\nBitmapPosY=100\n"
                                             "SlidingDuration=2\nRemainSlideDuration=0\nReplay=YES\n"

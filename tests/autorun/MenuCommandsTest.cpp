@@ -25,11 +25,10 @@ const std::string kBadProgram = "The .EXE file is invalid (non-Win32 .EXE or err
 const std::string kOutOfMemory = "The system is out of memory or resources.";
 const std::string kNoBrowser = "It have no browser to view homepage in this system.";
 
-class MenuCommandsTest : public MenuTest {
+class MenuCommandsTest : public MenuWindowTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        OpenWindow();
+        MenuWindowTest::SetUp();
         m_dir.Write("movie.avi", "not really a video");
     }
     CHistoryEntry& Entry(const std::string& script = "") {

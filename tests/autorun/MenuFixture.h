@@ -47,6 +47,17 @@ inline bmptest::Bmp Bands(int width, int height, const std::vector<Rgb>& bands) 
     return b;
 }
 
+// A black-and-white palette picture of 1 or 4 bits, every byte `fill`.
+inline bmptest::Bmp BlackAndWhite(int width, int height, uint16_t bits, uint8_t fill) {
+    bmptest::Bmp b;
+    b.width = width;
+    b.height = height;
+    b.bits = bits;
+    b.palette = {0x000000, 0xFFFFFF};
+    b.Fill(fill);
+    return b;
+}
+
 // The [Frame] section of a script, with the description font given (its
 // keys can be left out by overriding them with an empty `fontKeys`).
 inline std::string FrameSection(int buttons, const std::string& extra = "",
@@ -159,6 +170,15 @@ protected:
     MessageRecorder m_boxes;
     CFrameLoader m_loader;
     std::unique_ptr<CMenuWnd> m_window;
+};
+
+// The same with the menu window open from the start.
+class MenuWindowTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        OpenWindow();
+    }
 };
 
 }  // namespace menutest

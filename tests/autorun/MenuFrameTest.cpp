@@ -18,12 +18,8 @@ namespace {
 using namespace menutest;
 using Argv = std::vector<std::string>;
 
-class MenuFrameTest : public MenuTest {
+class MenuFrameTest : public MenuWindowTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        OpenWindow();
-    }
     // Loads a script whose buttons run "%EXECUTE% <n>" and answers their starts.
     void LoadMenu(const std::string& text) {
         for (int i = 0; i < 8; ++i) plat::test::QueueProgramStartAnswer(33);
@@ -98,12 +94,7 @@ TEST_F(MenuFrameTest, HitTestTakesTheEdgesAndLeavesTheMaskHoles) {
         for (int x = 0; x < 10; ++x) mask.Row(y)[3 * x] = mask.Row(y)[3 * x + 1] = mask.Row(y)[3 * x + 2] = 255;
     mask.Write(m_dir.File("mask.bmp"));
     // The same shape as a 1-bit mask with a palette.
-    bmptest::Bmp mono;
-    mono.width = 40;
-    mono.height = 30;
-    mono.bits = 1;
-    mono.palette = {0x000000, 0xFFFFFF};
-    mono.Fill(0);
+    bmptest::Bmp mono = BlackAndWhite(40, 30, 1, 0);
     for (int y = 0; y < 10; ++y) mono.Row(y)[0] = 0xFF, mono.Row(y)[1] = 0xC0;
     mono.Write(m_dir.File("mono.bmp"));
     LoadMenu(FrameSection(3) + ButtonSection(1, 100, 100, "%EXECUTE% one") +

@@ -25,16 +25,10 @@ std::mutex g_lock;
 std::map<HKEY, std::string> g_open;  // open keys and their folders
 HKEY g_next = 1;
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 // Upper-cased name first, then the bytes, so that the order never depends
 // on the folder's own.
 bool KeyOrder(const std::string& a, const std::string& b) {
-    std::string ua = Upper(a), ub = Upper(b);
+    std::string ua = AsciiUpper(a), ub = AsciiUpper(b);
     return ua != ub ? ua < ub : a < b;
 }
 
