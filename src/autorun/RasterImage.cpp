@@ -353,7 +353,7 @@ bool CRasterImage::CaptureFromDc(plat::Dc& dc, int x, int y, int width, int heig
     if (bits == 1 && x % 8 != 0) return false;
     if (!CreateImage(width, height, kind) || !Allocate()) return false;
 
-    int fullStride = plat::DibStride(bitmap->Width(), bits);
+    int fullStride = int(plat::DibStride(bitmap->Width(), bits));
     int bandRows = std::max(1, kCaptureBandBytes / fullStride);
     std::vector<uint8_t> band(size_t(fullStride) * size_t(std::min(bandRows, height)));
     std::vector<uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));

@@ -87,7 +87,9 @@ bool CSlideshow::StartSlideshow(ISlideshowHost& host) {
     m_host = &host;
     if (!m_effect->CreateImage(m_strip->Width(), m_pictureHeight, RI_RGB24) || !m_effect->Allocate()) return false;
     m_effect->SetSteps(m_sliding);
-    m_effect->Compose(*m_strip, 0, *m_strip, 0, 0);
+    // Every step reads the strip as its first picture is read here: a strip
+    // that cannot be read (its depth reported once) gets no timer.
+    if (!m_effect->Compose(*m_strip, 0, *m_strip, 0, 0)) return false;
     m_from = 0;
     // A single picture slides into itself instead of past the strip's end.
     m_to = m_count > 1 ? 1 : 0;
@@ -101,12 +103,21 @@ bool CSlideshow::StartSlideshow(ISlideshowHost& host) {
 }
 
 void CSlideshow::Tick(plat::UINT timerId) {
-    if (timerId == 0 || timerId != m_timerId) return;
+    // A message box shown while composing runs its own loop, which delivers
+    // this timer again: those ticks are dropped, not nested.
+    if (timerId == 0 || timerId != m_timerId || m_composing) return;
     ++m_ticks;
     if (m_ticks <= m_remain) return;
     if (m_ticks <= int64_t(m_remain) + m_sliding) {
         int step = int(m_ticks - m_remain);
-        m_effect->Compose(*m_strip, m_from * m_pictureHeight, *m_strip, m_to * m_pictureHeight, step);
+        m_composing = true;
+        bool composed = m_effect->Compose(*m_strip, m_from * m_pictureHeight, *m_strip, m_to * m_pictureHeight, step);
+        m_composing = false;
+        // What cannot be composed now never can be: the slideshow stops.
+        if (!composed) {
+            Stop();
+            return;
+        }
         if (m_host) m_host->DrawEffect(*m_effect, m_position.x, m_position.y);
         return;
     }

@@ -35,8 +35,9 @@ public:
     CSlideshow& operator=(const CSlideshow&) = delete;
 
     // The effect image shows the first picture and the timer runs. False
-    // when the effect image cannot be made; then no timer runs. The host is
-    // kept until the timer is killed, so it must outlive the slideshow.
+    // when the effect image cannot be made or the strip cannot be read; then
+    // no timer runs. The host is kept until the timer is killed, so it must
+    // outlive the slideshow.
     bool StartSlideshow(ISlideshowHost& host);
     // One timer tick; other identifiers (0 included) are ignored.
     void Tick(plat::UINT timerId);
@@ -72,6 +73,7 @@ private:
     int m_to = 0;
     int64_t m_ticks = 0;
     plat::UINT m_timerId = 0;
+    bool m_composing = false;
     ISlideshowHost* m_host = nullptr;
 };
 

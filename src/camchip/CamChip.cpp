@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "camchip/ChipConfig.h"
 #include "camchip/Transport.h"
@@ -66,6 +67,12 @@ bool SameText(const std::string& a, const char* b) {
 
 std::unique_ptr<Transport> MakeVirtualTransport() { return std::make_unique<VirtualTransport>(); }
 
+void UseTransport(std::shared_ptr<Transport> transport) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.transport = std::move(transport);
+}
+
 }  // namespace camchip
 
 using camchip::Current;
@@ -76,9 +83,7 @@ extern "C" int Load_IniFile(const char* path) {
     if (result != CAMCHIP_OK) return result;
     if (!camchip::SameText(config.transport, "Virtual")) return CAMCHIP_ERR_TRANSPORT;
     camchip::emu::VirtualCamera::Instance().Configure(config.camera);
-    camchip::Library& lib = camchip::Lib();
-    std::lock_guard lock(lib.mutex);
-    lib.transport = camchip::MakeVirtualTransport();
+    camchip::UseTransport(camchip::MakeVirtualTransport());
     return CAMCHIP_OK;
 }
 

@@ -22,4 +22,8 @@ public:
 // Forwards to the process-wide virtual camera.
 std::unique_ptr<Transport> MakeVirtualTransport();
 
+// Puts `transport` in place of the current one until the next successful
+// Load_IniFile: a camera of a test or a fuzz target that answers anything.
+void UseTransport(std::shared_ptr<Transport> transport);
+
 }  // namespace camchip

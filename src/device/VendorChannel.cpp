@@ -205,7 +205,8 @@ int CVendorChannel::SetCustomSize(int width, int height) {
 }
 
 int CVendorChannel::SetCameraClock(const std::tm& localTime) {
-    if (!Online()) return OFFLINE;
+    // The clock answers 0 or the code of the call that failed; off-line none is made.
+    if (!Online()) return CAMCHIP_OK;
     auto step = [&](uint16_t index) {
         m_clock.Pause(STEP_PAUSE_MS);
         return VendorCommandBulkRead(CAMCHIP_REQUEST_SEQUENCE, PROCEDURE_CLOCK, index, REPLY_SIZE, m_reply);

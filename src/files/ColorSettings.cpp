@@ -8,6 +8,8 @@
 #include "files/AppDirectory.h"
 #include "files/FileMessages.h"
 #include "files/SkinArchiveFormat.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/WholeFileWriter.h"
 
 namespace {
 
@@ -58,14 +60,14 @@ COLORSETTINGRECORD MakeColorRecord() {
 
 bool ReadColorRecord(const std::string& directory, const std::string& fileName, void* destination) {
     std::string path = JoinPath(directory, fileName);
-    FILE* fp = std::fopen(path.c_str(), "rb");
+    plat::os::FilePtr fp = plat::os::OpenRegularFile(path);
     if (!fp) {
         ShowSystemErrorMessage(errno, fileName);
         return false;
     }
     uint8_t buffer[COLOR_FILE_SIZE];
-    size_t got = std::fread(buffer, 1, sizeof(buffer), fp);
-    std::fclose(fp);
+    size_t got = std::fread(buffer, 1, sizeof(buffer), fp.get());
+    fp.reset();
     if (got < sizeof(buffer)) {
         ShowFileMessage("The file " + fileName + " may be corrupted.", true);
         return false;
@@ -79,17 +81,17 @@ bool ReadColorRecord(const std::string& directory, const std::string& fileName, 
 }
 
 bool WriteColorRecord(const std::string& path, const COLORSETTINGRECORD& record) {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) {
-        std::string directory, name;
-        SplitPath(path, directory, name);
-        ShowSystemErrorMessage(errno, name);
-        return false;
-    }
+    // A failed write, sync or rename keeps the old file and is reported as a
+    // file that cannot be created.
     std::vector<uint8_t> bytes = WithTrailingCrc(&record, sizeof(record));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = std::fclose(fp) == 0 && ok;
-    return ok;
+    int error = 0;
+    if (plat::os::WriteWholeFile(path, bytes.data(), bytes.size(), plat::os::CommitMode::REPLACE, &error) ==
+        plat::os::WHOLE_FILE_OK)
+        return true;
+    std::string directory, name;
+    SplitPath(path, directory, name);
+    ShowSystemErrorMessage(error, name);
+    return false;
 }
 
 bool LoadSystemWhiteBalance(int* presets) {

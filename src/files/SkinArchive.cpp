@@ -11,6 +11,7 @@
 #include "files/FileMessages.h"
 #include "files/SkinArchiveFormat.h"
 #include "image/DibImage.h"
+#include "platform/os/RegularFile.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ struct ToolState {
 
 SkinState g_skin;
 ToolState g_tool;
-
-bool ReadWhole(FILE* fp, std::vector<uint8_t>& out) {
-    if (std::fseek(fp, 0, SEEK_END) != 0) return false;
-    long length = std::ftell(fp);
-    if (length < 0 || std::fseek(fp, 0, SEEK_SET) != 0) return false;
-    out.resize(size_t(length));
-    return std::fread(out.data(), 1, out.size(), fp) == out.size();
-}
 
 // A name field filled to its 64 bytes has no terminator.
 bool NameEquals(const char (&field)[64], const char* name) {
@@ -77,12 +70,10 @@ const char* SkinArchiveFileName(int language) {
 
 bool LoadSkinArchive(int language) {
     const char* fileName = SkinArchiveFileName(language);
-    FILE* fp = std::fopen(fileName, "rb");
-    if (!fp) return FailCorrupted();
+    // Only a regular file is read: a directory or a pipe by the archive's
+    // name is as missing as no file at all.
     std::vector<uint8_t> whole;
-    bool read = ReadWhole(fp, whole);
-    std::fclose(fp);
-    if (!read || whole.size() < sizeof(SKINARCHIVEHEADER) + 4 || !CheckTrailingCrc(whole.data(), whole.size()))
+    if (!plat::os::ReadRegularFile(fileName, whole) || whole.size() < sizeof(SKINARCHIVEHEADER) + 4 || !CheckTrailingCrc(whole.data(), whole.size()))
         return FailCorrupted();
 
     SKINARCHIVEHEADER header;
@@ -120,26 +111,23 @@ bool GetSkinPicture(const char* name, CDibImage& image) {
     if (!g_skin.loaded || !name) return false;
     const SKINARCHIVEENTRY* entry = FindEntry(g_skin.directory.data(), int(g_skin.directory.size()), name);
     if (!entry) return false;
+    // The archive's name is relative to the application directory; a copy
+    // by that name where the current directory happens to be is not it.
     CAppDirectorySwitch inAppDirectory;
-    FILE* fp = std::fopen(g_skin.fileName.c_str(), "rb");
-    if (!fp) {
-        ShowFileMessage(MSG_READ_FAILED, false);
-        return false;
-    }
+    plat::os::FilePtr fp =
+        inAppDirectory.InAppDirectory() ? plat::os::OpenRegularFile(g_skin.fileName) : nullptr;
     // An entry pointing outside the archive checked at load cannot be read.
-    if (!EntryInside(*entry, g_skin.fileSize) || std::fseek(fp, entry->offset, SEEK_SET) != 0) {
-        std::fclose(fp);
+    if (!fp || !EntryInside(*entry, g_skin.fileSize) || std::fseek(fp.get(), entry->offset, SEEK_SET) != 0) {
         ShowFileMessage(MSG_READ_FAILED, false);
         return false;
     }
     auto* buffer = static_cast<uint8_t*>(std::malloc(entry->size ? size_t(entry->size) : 1));
     if (!buffer) {
-        std::fclose(fp);
         ShowFileMessage(MSG_NO_MEMORY, false);
         return false;
     }
-    size_t got = std::fread(buffer, 1, size_t(entry->size), fp);
-    std::fclose(fp);
+    size_t got = std::fread(buffer, 1, size_t(entry->size), fp.get());
+    fp.reset();
     bool ok = image.Decode(buffer, got, IMAGE_TYPE_PNG);
     std::free(buffer);
     return ok;
@@ -147,12 +135,8 @@ bool GetSkinPicture(const char* name, CDibImage& image) {
 
 bool LoadToolArchive() {
     ReleaseToolArchive();
-    FILE* fp = std::fopen(TOOL_ARCHIVE_FILE, "rb");
-    if (!fp) return false;
     std::vector<uint8_t> whole;
-    bool read = ReadWhole(fp, whole);
-    std::fclose(fp);
-    if (!read || whole.size() < sizeof(SKINARCHIVEHEADER) + 4) return false;
+    if (!plat::os::ReadRegularFile(TOOL_ARCHIVE_FILE, whole) || whole.size() < sizeof(SKINARCHIVEHEADER) + 4) return false;
     SKINARCHIVEHEADER header;
     std::memcpy(&header, whole.data(), sizeof(header));
     uint64_t room = (whole.size() - 4 - sizeof(header)) / sizeof(SKINARCHIVEENTRY);

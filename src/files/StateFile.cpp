@@ -1,17 +1,36 @@
 #include "files/StateFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "files/AppDirectory.h"
 #include "files/SkinArchiveFormat.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/WholeFileWriter.h"
 
 namespace {
 
 constexpr char STATE_TAG[] = "Zephyrix SAVE";
 
 StateBlock g_state{};
+
+// A file with a good CRC may still hold values that no table has a row
+// for; later code indexes tables and sends commands with them.
+void ClampToRanges(StateBlock& s) {
+    s.wbMode = std::clamp(s.wbMode, 0, 4);
+    s.brightness = std::clamp(s.brightness, 0, 100);
+    for (int32_t* gain : {&s.wbGain7, &s.wbGain8, &s.wbGain9}) *gain = std::clamp(*gain, 0, 255);
+    s.autoExposure = std::clamp(s.autoExposure, 0, 1);
+    s.exposure = std::clamp(s.exposure, 1, 120);
+    s.crossLine = std::clamp(s.crossLine, 0, 2);
+    s.openViewer = std::min<uint8_t>(s.openViewer, 1);
+    s.resolution = std::clamp(s.resolution, 0, 8);
+    s.quality = std::clamp(s.quality, 0, 2);
+    s.interval = std::max(s.interval, 10);
+    s.pictureCount = std::max(s.pictureCount, 1);
+}
 
 }  // namespace
 
@@ -42,17 +61,16 @@ void SetStateDefaults() {
 }
 
 bool LoadState() {
-    uint8_t buffer[STATE_FILE_SIZE];
+    // One byte more than the file holds tells a longer file apart.
+    uint8_t buffer[STATE_FILE_SIZE + 1];
     bool accepted = false;
-    if (FILE* fp = std::fopen(STATE_FILE_NAME, "rb")) {
-        bool sized = std::fseek(fp, 0, SEEK_END) == 0 && std::ftell(fp) == long(STATE_FILE_SIZE) &&
-                     std::fseek(fp, 0, SEEK_SET) == 0;
-        accepted = sized && std::fread(buffer, 1, sizeof(buffer), fp) == sizeof(buffer) &&
-                   CheckTrailingCrc(buffer, sizeof(buffer));
-        std::fclose(fp);
+    if (plat::os::FilePtr fp = plat::os::OpenRegularFile(STATE_FILE_NAME)) {
+        accepted = std::fread(buffer, 1, sizeof(buffer), fp.get()) == STATE_FILE_SIZE &&
+                   CheckTrailingCrc(buffer, STATE_FILE_SIZE);
     }
     if (accepted) {
         std::memcpy(&g_state, buffer, sizeof(g_state));
+        ClampToRanges(g_state);
         return true;
     }
     SetStateDefaults();
@@ -63,13 +81,12 @@ bool LoadState() {
 bool SaveState() {
     CAppDirectorySwitch inAppDirectory;
     if (!inAppDirectory.InAppDirectory()) return false;
-    FILE* fp = std::fopen(STATE_FILE_NAME, "wb");
-    if (!fp) return false;
     std::memset(g_state.tag, 0, sizeof(g_state.tag));
     std::memcpy(g_state.tag, STATE_TAG, sizeof(STATE_TAG));
     g_state.format1 = 2;
     g_state.format2 = 10;
+    // Written beside the old file and renamed over it: a failed save keeps
+    // the settings saved before.
     std::vector<uint8_t> bytes = WithTrailingCrc(&g_state, sizeof(g_state));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    return std::fclose(fp) == 0 && ok;
+    return plat::os::WriteWholeFile(STATE_FILE_NAME, bytes.data(), bytes.size()) == plat::os::WHOLE_FILE_OK;
 }

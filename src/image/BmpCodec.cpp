@@ -46,11 +46,13 @@ bool Fail(CDibPixels& image, const char* text) {
 }
 
 // Expands RLE data into the (zeroed) rows; stops at the end of the data.
+// The position is kept in 64 bits: runs and deltas only ever add to it, and
+// a file can add more than an int holds before its data ends.
 bool DecodeRle(CDibPixels& image, const uint8_t* data, size_t size, bool four) {
-    int w = image.GetWidth(), h = image.GetHeight();
+    const int64_t w = image.GetWidth(), h = image.GetHeight();
     size_t stride = size_t(image.GetEffWidth());
     uint8_t* bits = image.GetBits();
-    int x = 0, y = 0;
+    int64_t x = 0, y = 0;
     size_t i = 0;
     auto put = [&](int index) {
         if (x >= w || y >= h) return;

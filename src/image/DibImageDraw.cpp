@@ -1,5 +1,8 @@
 // Drawing a CDibImage onto a device context, and taking one from a bitmap.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +22,10 @@ plat::BITMAPINFO Info24(int width, int height) {
     info.bmiHeader.biBitCount = 24;
     return info;
 }
+
+// Positions and sizes may be any ints; their sums are taken in 64 bits and
+// brought back into the int range, where no device reaches.
+int SumInRange(int a, int b) { return int(std::clamp<int64_t>(int64_t(a) + b, INT_MIN, INT_MAX)); }
 
 RECT Intersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -44,7 +51,7 @@ int CDibImage::Draw(plat::Dc* dc, int x, int y, int cx, int cy, const RECT* clip
 
     RECT clipBox{};
     dc->GetClipBox(&clipBox);
-    RECT block = Intersect(clipBox, RECT{x, y, x + cx, y + cy});
+    RECT block = Intersect(clipBox, RECT{x, y, SumInRange(x, cx), SumInRange(y, cy)});
     const bool composite = (m_info.transIndex >= 0 && GetNumColors() > 0) || m_alpha || m_info.alphaPaletteEnabled;
     const bool unscaled = cx == width && cy == height;
 
@@ -83,13 +90,15 @@ int CDibImage::Draw(plat::Dc* dc, int x, int y, int cx, int cy, const RECT* clip
     const size_t srcStride = size_t(GetEffWidth());
 
     for (int dy = block.top; dy < block.bottom; ++dy) {
-        int sy = unscaled ? height - 1 - (dy - y) : height - int(std::ceil(float(dy + 1 - y) * fy));
+        const int64_t fromTop = int64_t(dy) - y;
+        int64_t sy = unscaled ? height - 1 - fromTop : height - int64_t(std::ceil(float(fromTop + 1) * fy));
         if (sy < 0) sy = 0;
         if (sy >= height) sy = height - 1;
         const uint8_t* srcRow = GetBits() + size_t(sy) * srcStride;
         uint8_t* dst = bits + size_t(block.bottom - 1 - dy) * stride;
         for (int dx = block.left; dx < block.right; ++dx, dst += 3) {
-            int sx = unscaled ? dx - x : int(std::floor(float(dx - x) * fx));
+            const int64_t fromLeft = int64_t(dx) - x;
+            int64_t sx = unscaled ? fromLeft : int64_t(std::floor(float(fromLeft) * fx));
             if (sx >= width) sx = width - 1;
             RGBQUAD c;
             int index = -1;

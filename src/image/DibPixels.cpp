@@ -69,7 +69,8 @@ void* CDibPixels::Create(int width, int height, int bpp, int type) {
 }
 
 int CDibPixels::GetEffWidth() const {
-    return m_dib ? plat::DibStride(m_head.biWidth, m_head.biBitCount) : 0;
+    // Create keeps a row within MAX_PIXEL_BYTES, so it fits an int.
+    return m_dib ? int(plat::DibStride(m_head.biWidth, m_head.biBitCount)) : 0;
 }
 
 uint8_t* CDibPixels::GetBits() const {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "image/DibPixels.h"
 #include "image/ImageCodecs.h"
@@ -26,8 +27,13 @@ void OnError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings (corrupt data the library can step over) are not fatal.
-void OnMessage(j_common_ptr, int) {}
+// Warnings (corrupt data the library can step over) are not fatal, except
+// the data ending early: libjpeg would fill the rows it did not get with
+// grey and call the picture good. A whole picture ends with its end marker.
+void OnMessage(j_common_ptr cinfo, int level) {
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) OnError(cinfo);
+}
 
 // Reads the rest of the stream into a block of its own.
 uint8_t* ReadAll(CImageStream& stream, size_t* size) {
@@ -101,7 +107,11 @@ bool RunDecode(DecodeState& s, size_t size, CDibPixels& image) {
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         JSAMPROW rows[1] = {s.line};
         int y = int(s.cinfo.output_scanline);
-        if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) break;
+        if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) {
+            jpeg_destroy_decompress(&s.cinfo);
+            image.SetLastError("JPEG data ends before the last row");
+            return false;
+        }
         uint8_t* dst = image.GetBits() + size_t(height - 1 - y) * stride;
         if (cmyk) {
             // Adobe writes CMYK inverted: the stored values are the ink left off.

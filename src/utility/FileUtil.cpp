@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "LibState.h"
@@ -9,7 +10,13 @@
 namespace kelvara {
 
 int WriteFileReplacing(const char* path, const uint8_t* data, size_t size) {
-    std::string temp = std::string(path) + ".tmp";
+    std::string temp;
+    try {
+        temp = std::string(path) + ".tmp";
+    } catch (const std::bad_alloc&) {
+        SetErrorFromErrno(ENOMEM);
+        return 12;
+    }
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
         SetErrorFromErrno(errno);

@@ -2,6 +2,7 @@
 #include <kelvara/Crc.h>
 #include <kelvara/KelvaraLib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,21 +121,19 @@ int CSupportManager::LoadData() {
 }
 
 int CSupportManager::SaveData() {
-    size_t listSize = sizeof(_CameraInfo) * size_t(listLength);
-    uint8_t* data = new (std::nothrow) uint8_t[HEADER_SIZE + listSize];
-    if (data == nullptr) {
-        kelvara::SetErrorFromErrno(ENOMEM);
-        return KV_ERR_MEMORY;
-    }
+    // The file is small and of fixed size: built on the stack, it needs no
+    // allocation that could fail with a code saving does not give.
+    uint8_t data[HEADER_SIZE + sizeof(_CameraInfo) * LIST_LENGTH];
+    const int length = std::min(listLength, LIST_LENGTH);
+    size_t listSize = sizeof(_CameraInfo) * size_t(length);
     std::memset(data, 0, HEADER_SIZE);
     std::memcpy(data, FILE_TAG, sizeof FILE_TAG);
     kelvara::PutLe32(data + 8, HEADER_SIZE);
-    kelvara::PutLe32(data + 12, uint32_t(listLength));
-    kelvara::PutLe32(data + 16, EntriesCrc(supportList, listLength));
+    kelvara::PutLe32(data + 12, uint32_t(length));
+    kelvara::PutLe32(data + 16, EntriesCrc(supportList, length));
     if (listSize != 0)
         std::memcpy(data + HEADER_SIZE, supportList, listSize);
     int result = kelvara::WriteFileReplacing(MODEL_FILE, data, HEADER_SIZE + listSize);
-    delete[] data;
     if (result == KV_ERR_OPEN)
         kelvara::SetErrorText("Failed to open %s", MODEL_FILE);
     return result;

@@ -196,10 +196,11 @@ int CUnitManager::LoadData(UNITDATA_FILETYPE type) {
         SetDefault();
         return result;
     }
-    // A selection outside the lists would leave the caller's choosers pointing nowhere.
+    // A selection outside the lists would leave the caller's choosers
+    // pointing nowhere; a file without models selects 0 and 0.
     m_curSelModel = Clamp(int16_t(kelvara::GetLe16(header + 24)), GetModelCount());
-    _model_node* selected = FindModel(m_curSelModel);
-    m_curSelUnit = Clamp(int16_t(kelvara::GetLe16(header + 26)), selected->unitCount);
+    const _model_node* selected = FindModel(m_curSelModel);
+    m_curSelUnit = Clamp(int16_t(kelvara::GetLe16(header + 26)), selected ? selected->unitCount : 0);
     return KV_OK;
 }
 
@@ -209,6 +210,7 @@ int CUnitManager::SaveData(UNITDATA_FILETYPE type) {
         return KV_ERR_NOTHING;
 
     std::vector<uint8_t> data;
+    std::string path;
     try {
         data.assign(HEADER_SIZE, 0);
         std::memcpy(data.data(), UNIT_FILE_TAG, TAG_SIZE);
@@ -237,12 +239,12 @@ int CUnitManager::SaveData(UNITDATA_FILETYPE type) {
         crc.Put(data.data(), data.size());
         data.resize(data.size() + 4);
         kelvara::PutBe32(&data[data.size() - 4], crc.Done());
+        path = std::string(kelvara::StartDirectory()) + UnitFileName(type);
     } catch (const std::bad_alloc&) {
+        // Saving answers 0, 2, 12 or 15: a file that could not be built was not written.
         kelvara::SetErrorFromErrno(ENOMEM);
-        return KV_ERR_MEMORY;
+        return KV_ERR_WRITE;
     }
-
-    std::string path = std::string(kelvara::StartDirectory()) + UnitFileName(type);
     return kelvara::WriteFileReplacing(path.c_str(), data.data(), data.size());
 }
 

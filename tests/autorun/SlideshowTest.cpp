@@ -190,6 +190,36 @@ TEST_F(SlideshowTest, ZeroSlidingAndSinglePicture) {
     EXPECT_EQ(single->ToIndex(), 0);
 }
 
+// A compact picture of a depth the effects cannot read: message 6 is shown
+// once and the slideshow stops. The sink stands in for the modal box, whose
+// own loop keeps delivering the slideshow's timer while the box is up.
+TEST_F(SlideshowTest, UnreadableDepthIsShownOnceAndStopsTheSlideshow) {
+    bmptest::Bmp deep;
+    deep.width = 4;
+    deep.height = 6;
+    deep.bits = 32;
+    deep.Fill(7);
+    deep.Write(m_dir.File("deep.bmp"));
+    auto show = Build({"CompactBitmap=YES", "Bitmap1=%APP_DIR%/deep.bmp", "-Bitmap2", "-Bitmap3",
+                       "RemainSlideDuration=0"});
+    ASSERT_NE(show, nullptr);
+    std::vector<std::string> shown;
+    int nested = 0;
+    SetMenuMessageSink([&](plat::HWND, const char* text) {
+        shown.push_back(text);
+        if (++nested < 4) show->Tick(show->TimerId());
+        --nested;
+    });
+    bool started = show->StartSlideshow(m_host);
+    for (int t = 0; t < 20; ++t) show->Tick(show->TimerId());
+    SetMenuMessageSink(nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(shown, std::vector<std::string>{MenuString(IDS_DEPTH_UNSUPPORTED)});
+    EXPECT_EQ(show->TimerId(), 0u);
+    EXPECT_TRUE(m_host.timers.empty());
+    EXPECT_TRUE(m_host.draws.empty());
+}
+
 TEST_F(SlideshowTest, AnyMissingOrInvalidItemDropsTheSlideshow) {
     const std::vector<std::vector<std::string>> cases = {
         {"-BitmapNumbers"}, {"-BitmapPosX"}, {"-BitmapPosY"}, {"-SlidingDuration"},

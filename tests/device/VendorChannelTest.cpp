@@ -169,7 +169,8 @@ TEST_F(VendorChannelTest, OfflineOperationsAreSilentNoOpsWithFallbacks) {
     EXPECT_EQ(b, 64u);
     EXPECT_FALSE(channel.HasCustomSize());
     EXPECT_FALSE(channel.ReadFirmwareInfo(info));
-    EXPECT_EQ(channel.SetCameraClock(now), CVendorChannel::OFFLINE);
+    // The clock reports 0 or the code of a call that failed; none was made.
+    EXPECT_EQ(channel.SetCameraClock(now), 0);
     channel.StartupInit();
     EXPECT_TRUE(camera().Requests().empty());
     EXPECT_TRUE(Boxes().empty());

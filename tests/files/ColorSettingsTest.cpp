@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <cstring>
 
 #include "FilesFixture.h"
 #include "files/ColorSettings.h"
 #include "files/SkinArchiveFormat.h"
+#include "support/FailingFileAccess.h"
 
 namespace {
 
@@ -139,4 +141,49 @@ TEST_F(ColorSettingsTest, FileNameComesFromTheChooserWhenNotGiven) {
 TEST_F(ColorSettingsTest, UnwritableTargetShowsTheSystemText) {
     EXPECT_FALSE(SaveUserColorSetting(1, 2, 3, Path("no_dir/x.csd").c_str()));
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"!No such file or directory (x.csd)"});
+}
+
+TEST_F(ColorSettingsTest, FailedWriteKeepsTheOldFileAndIsShown) {
+    ASSERT_TRUE(SaveUserColorSetting(1, 2, 3, Path("good.csd").c_str()));
+    std::vector<uint8_t> old = ReadFile("good.csd");
+    bool saved = true;
+    {
+        FileSizeLimit fullDisc(50);
+        saved = SaveUserColorSetting(4, 5, 6, Path("good.csd").c_str());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"!File too large (good.csd)"});
+    EXPECT_EQ(ReadFile("good.csd"), old);
+}
+
+// Every file call of a save failed in turn: the old file stays, or (failing
+// past the rename) the new one is complete; each failure shows the system's
+// text with the file name, and only a save without one reports success.
+TEST_F(ColorSettingsTest, SaveFailingAtAnyCallKeepsAWholeFileAndIsShown) {
+    ASSERT_TRUE(SaveUserColorSetting(1, 2, 3, Path("good.csd").c_str()));
+    const std::vector<uint8_t> old = ReadFile("good.csd");
+    bool finished = false;
+    for (int call = 1; !finished && call < 50; ++call) {
+        WriteFile("good.csd", old);
+        testing_support::FailingFileAccess access;
+        access.FailCall(call, EIO);
+        const bool saved = SaveUserColorSetting(4, 5, 6, Path("good.csd").c_str());
+        const std::vector<uint8_t> now = ReadFile("good.csd");
+        SCOPED_TRACE("call " + std::to_string(call));
+        EXPECT_EQ(Names(), std::vector<std::string>{"good.csd"});
+        EXPECT_EQ(saved, !access.Failed());
+        finished = !access.Failed();
+        const std::vector<std::string> shown = TakeMessages();
+        if (finished) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{"!Input/output error (good.csd)"});
+        }
+        if (now != old) {
+            ASSERT_EQ(now.size(), 104u);
+            EXPECT_TRUE(CheckTrailingCrc(now.data(), now.size()));
+            EXPECT_EQ(now[80], 4);
+        }
+    }
+    EXPECT_TRUE(finished);
 }

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +47,13 @@ std::vector<uint8_t> FilesTest::ReadFile(const std::string& name) const {
     return bytes;
 }
 
+std::vector<std::string> FilesTest::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> FilesTest::TakeMessages() {
     std::vector<std::string> texts;
     for (const auto& box : plat::test::MessageBoxes())
@@ -58,4 +68,18 @@ std::vector<uint8_t> FilesTest::Png(int width, int height) {
     CMemoryStream out;
     img.Encode(out, IMAGE_TYPE_PNG);
     return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
+}
+
+FilesTest::FileSizeLimit::FileSizeLimit(size_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    // Without this the first write past the limit would end the process.
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FilesTest::FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_savedHandler);
 }

@@ -186,3 +186,26 @@ TEST_F(SkinArchiveTest, ToolArchiveRulesAndSilence) {
     EXPECT_FALSE(LoadToolArchive());
     EXPECT_TRUE(TakeMessages().empty());
 }
+
+TEST_F(SkinArchiveTest, ArchivesThatAreNotFilesAreRejected) {
+    ASSERT_EQ(mkdir(Path("Interface.trn").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Path("Interface_tool.trn").c_str(), 0755), 0);
+    EXPECT_FALSE(LoadSkinArchive(0));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{CORRUPTED});
+    EXPECT_FALSE(LoadToolArchive());
+    EXPECT_FALSE(FindToolPicture("Interface\\MeasureTool_Line.png", nullptr, nullptr));
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+// The archive name is relative to the application directory: when that
+// cannot be made current, the copy in the save folder is not the one to read.
+TEST_F(SkinArchiveTest, PictureIsNotReadWhenTheAppDirectoryIsGone) {
+    WriteFile("Interface.trn", BuildSkinArchive(Items()));
+    ASSERT_TRUE(LoadSkinArchive(0));
+    SetAppDirectory(Path("vanished"));
+    CDibImage img;
+    EXPECT_FALSE(GetSkinPicture("Interface\\CloseButton.png", img));
+    EXPECT_FALSE(img.IsValid());
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Failed to read Interface.trn"});
+    EXPECT_EQ(GetCurrentDir(), m_dir);
+}

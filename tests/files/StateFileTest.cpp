@@ -1,12 +1,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "FilesFixture.h"
 #include "files/AppDirectory.h"
 #include "files/SkinArchiveFormat.h"
 #include "files/StateFile.h"
+#include "support/FailingFileAccess.h"
 
 namespace {
 
@@ -125,4 +127,72 @@ TEST_F(StateFileTest, UnwritableDirectoryFailsQuietly) {
     EXPECT_TRUE(ReadFile(STATE_FILE_NAME).empty());
     EXPECT_EQ(GetCurrentDir(), m_dir);
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(StateFileTest, FailedSaveKeepsTheOldFile) {
+    std::vector<uint8_t> saved = SavedFile();
+    GetStateBlock().exposure = 12;
+    {
+        FileSizeLimit fullDisc(100);
+        EXPECT_FALSE(SaveState());
+    }
+    EXPECT_EQ(ReadFile(STATE_FILE_NAME), saved);
+    EXPECT_TRUE(LoadState());
+    EXPECT_EQ(GetStateBlock().exposure, 77);
+}
+
+// A file with a good CRC may still hold values no table has a row for.
+TEST_F(StateFileTest, LoadBringsEveryFieldIntoItsRange) {
+    struct Case {
+        int32_t StateBlock::*field;
+        int32_t stored, loaded;
+    } cases[] = {
+        {&StateBlock::wbMode, 9, 4},       {&StateBlock::wbMode, -1, 0},        {&StateBlock::brightness, 500, 100},
+        {&StateBlock::brightness, -7, 0},  {&StateBlock::wbGain7, 300, 255},    {&StateBlock::wbGain9, -1, 0},
+        {&StateBlock::autoExposure, 7, 1}, {&StateBlock::exposure, 0, 1},       {&StateBlock::exposure, 121, 120},
+        {&StateBlock::crossLine, -1, 0},   {&StateBlock::crossLine, 3, 2},      {&StateBlock::resolution, 99, 8},
+        {&StateBlock::resolution, -1, 0},  {&StateBlock::quality, -3, 0},       {&StateBlock::quality, 3, 2},
+        {&StateBlock::interval, 0, 10},    {&StateBlock::interval, 3600, 3600}, {&StateBlock::pictureCount, -5, 1},
+        {&StateBlock::pictureCount, 0, 1}, {&StateBlock::contrast, -900, -900}, {&StateBlock::resolution, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SetStateDefaults();
+        GetStateBlock().*c.field = c.stored;
+        std::vector<uint8_t> f = WithTrailingCrc(&GetStateBlock(), sizeof(StateBlock));
+        WriteFile(STATE_FILE_NAME, f);
+        SetStateDefaults();
+        EXPECT_TRUE(LoadState());
+        EXPECT_EQ(GetStateBlock().*c.field, c.loaded) << c.stored;
+    }
+    StateBlock viewer{};
+    viewer.openViewer = 9;
+    WriteFile(STATE_FILE_NAME, WithTrailingCrc(&viewer, sizeof(viewer)));
+    EXPECT_TRUE(LoadState());
+    EXPECT_EQ(GetStateBlock().openViewer, 1);
+}
+
+// Every file call of a save failed in turn: the old file stays, or (failing
+// past the rename) the new one is complete, and the save reports false.
+TEST_F(StateFileTest, SaveFailingAtAnyCallKeepsAWholeFile) {
+    const std::vector<uint8_t> old = SavedFile();
+    bool finished = false;
+    for (int call = 1; !finished && call < 50; ++call) {
+        WriteFile(STATE_FILE_NAME, old);
+        ASSERT_TRUE(LoadState());
+        GetStateBlock().exposure = 12;
+        testing_support::FailingFileAccess access;
+        access.FailCall(call, ENOSPC);
+        const bool saved = SaveState();
+        const std::vector<uint8_t> now = ReadFile(STATE_FILE_NAME);
+        SCOPED_TRACE("call " + std::to_string(call));
+        EXPECT_EQ(Names(), std::vector<std::string>{STATE_FILE_NAME});
+        EXPECT_EQ(saved, !access.Failed());
+        finished = !access.Failed();
+        if (now != old) {
+            ASSERT_EQ(now.size(), STATE_FILE_SIZE);
+            EXPECT_TRUE(CheckTrailingCrc(now.data(), now.size()));
+            EXPECT_EQ(now[48], 12);
+        }
+    }
+    EXPECT_TRUE(finished);
 }

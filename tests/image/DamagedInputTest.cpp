@@ -5,6 +5,9 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "image/DibImage.h"
@@ -32,6 +35,11 @@ void Put32be(std::vector<uint8_t>& f, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (24 - 8 * i));
 }
 
+std::vector<uint8_t> ReadTestFile(const std::string& name) {
+    std::ifstream in(std::string(ZX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 // Decodes an exact-size heap copy so that ASan sees any read past the end.
 bool DecodeExact(const std::vector<uint8_t>& bytes, size_t length, int type, CDibImage& img) {
     std::vector<uint8_t> copy(bytes.begin(), bytes.begin() + long(length));
@@ -47,15 +55,9 @@ TEST(DamagedInput, EveryTruncationOfEveryFormatIsSafe) {
         for (size_t len = 0; len < full.size(); ++len) {
             CDibImage img;
             bool ok = DecodeExact(full, len, type, img);
-            // BMP and PNG cannot be whole without their last bytes; a JPEG
-            // that lost only its tail may still show most of the picture.
-            if (type != IMAGE_TYPE_JPEG || len < full.size() / 2) {
-                EXPECT_FALSE(ok) << type << " length " << len;
-                EXPECT_STRNE(img.GetLastError(), "");
-            }
-            if (ok) {
-                EXPECT_EQ(img.GetWidth(), 24);
-            }
+            // No format is whole without its last bytes.
+            EXPECT_FALSE(ok) << type << " length " << len;
+            EXPECT_STRNE(img.GetLastError(), "");
         }
     }
 }
@@ -119,10 +121,56 @@ TEST(DamagedInput, HostilePalettedBmp) {
     const uint8_t runs[] = {255, 1, 0, 2, 255, 255, 255, 7, 0, 200, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     rle.insert(rle.end(), runs, runs + sizeof(runs));
     EXPECT_TRUE(DecodeExact(rle, rle.size(), IMAGE_TYPE_BMP, img));
-    rle.pop_back();
-    rle.back() = 250;  // a literal run longer than the data left
-    rle.push_back(0);
-    DecodeExact(rle, rle.size(), IMAGE_TYPE_BMP, img);
+    // A literal run longer than the data left.
+    rle.resize(54 + 1024);
+    const uint8_t literal[] = {0, 250, 1, 2};
+    rle.insert(rle.end(), literal, literal + sizeof(literal));
+    EXPECT_FALSE(DecodeExact(rle, rle.size(), IMAGE_TYPE_BMP, img));
+    EXPECT_STREQ(img.GetLastError(), "Corrupted RLE data");
+}
+
+// A 1 x 1 RLE picture followed by more deltas than an int position can
+// count, then one run: nothing may be written outside the picture.
+TEST(DamagedInput, RleDeltasPastTheIntRange) {
+    for (int bpp : {8, 4}) {
+        CDibImage small;
+        ASSERT_TRUE(small.Create(1, 1, bpp, 0));
+        CMemoryStream out;
+        ASSERT_TRUE(small.Encode(out, IMAGE_TYPE_BMP));
+        std::vector<uint8_t> f(out.Data(), out.Data() + out.Size() - small.GetEffWidth());
+        Put32le(f, 30, bpp == 8 ? 1 : 2);
+        const size_t deltas = (size_t(1) << 31) / 255 + 2;
+        const size_t pixels = f.size();
+        f.resize(pixels + deltas * 4);
+        for (size_t i = 0; i < deltas; ++i) {
+            const uint8_t delta[] = {0, 2, 255, 0};
+            std::memcpy(f.data() + pixels + 4 * i, delta, 4);
+        }
+        const uint8_t tail[] = {2, 0x77, 0, 1};
+        f.insert(f.end(), tail, tail + sizeof(tail));
+        CDibImage img;
+        ASSERT_TRUE(DecodeExact(f, f.size(), IMAGE_TYPE_BMP, img)) << bpp;
+        EXPECT_EQ(img.GetBits()[0], 0) << bpp;
+    }
+}
+
+// A JPEG whose data stops early is no picture, however much of it came,
+// baseline or progressive.
+TEST(DamagedInput, JpegEndingInsideItsDataFails) {
+    std::vector<uint8_t> baseline = Encoded(IMAGE_TYPE_JPEG, 64, 64);
+    std::vector<uint8_t> progressive = ReadTestFile("progressive.jpg");
+    ASSERT_FALSE(progressive.empty());
+    for (const std::vector<uint8_t>* full : {&baseline, &progressive}) {
+        CDibImage whole;
+        ASSERT_TRUE(DecodeExact(*full, full->size(), IMAGE_TYPE_JPEG, whole));
+        for (size_t keep : {full->size() * 6 / 10, full->size() - 40, full->size() - 2}) {
+            CDibImage img;
+            ASSERT_TRUE(img.Create(3, 3, 24, IMAGE_TYPE_BMP));
+            EXPECT_FALSE(DecodeExact(*full, keep, IMAGE_TYPE_JPEG, img)) << keep << " of " << full->size();
+            EXPECT_EQ(img.GetWidth(), 3) << "the previous picture stays";
+            EXPECT_STRNE(img.GetLastError(), "");
+        }
+    }
 }
 
 TEST(DamagedInput, HostilePngHeaders) {

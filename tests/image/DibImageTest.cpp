@@ -64,6 +64,22 @@ TEST(DibImage, CreateRefusesEmptyAndAbsurdSizes) {
     EXPECT_STRNE(img.GetLastError(), "");
 }
 
+// The widest rows within the pixel limit: their byte count passes what an
+// int multiplication of width and bits holds.
+TEST(DibImage, WidestRowsWithinTheLimitKeepTheirStride) {
+    struct Case {
+        int width, bpp;
+        bool fits;
+    } cases[] = {{268435453, 8, true}, {89478485, 24, true}, {268435457, 8, false}, {89478486, 24, false}};
+    for (const Case& c : cases) {
+        CDibImage img;
+        EXPECT_EQ(img.Create(c.width, 1, c.bpp, 0) != nullptr, c.fits) << c.width;
+        if (c.fits) {
+            EXPECT_EQ(img.GetEffWidth(), 268435456) << c.width;
+        }
+    }
+}
+
 TEST(DibImage, CreateDiscardsAlphaPlane) {
     CDibImage img;
     ASSERT_TRUE(img.Create(2, 2, 24, 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "image/DibImage.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Dc.h"
@@ -73,6 +75,36 @@ TEST(Draw, ScaledByNearestNeighbour) {
     }
     EXPECT_EQ(c.At(3, 0), BACKGROUND);
     EXPECT_EQ(c.At(0, 4), BACKGROUND);
+}
+
+// Positions and sizes near the ends of the int range draw nothing and
+// never wrap around onto the canvas.
+TEST(Draw, PositionsAtTheIntLimitsStayOffTheCanvas) {
+    CDibImage img;
+    TwoRows(img);
+    CDibImage shaded;
+    TwoRows(shaded);
+    ASSERT_TRUE(shaded.AlphaCreate());
+    struct Case {
+        int x, y, cx, cy;
+    } cases[] = {{INT_MAX - 1, 0, 100, 2},       {0, INT_MAX - 1, 2, 100},  {INT_MAX, INT_MAX, -1, -1},
+                 {INT_MIN, 0, INT_MAX, 2},        {-10, INT_MIN + 1, 4, 3}, {INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX}};
+    for (const Case& k : cases) {
+        for (CDibImage* picture : {&img, &shaded}) {
+            Canvas c;
+            picture->Draw(&c.dc, k.x, k.y, k.cx, k.cy);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x) ASSERT_EQ(c.At(x, y), BACKGROUND) << k.x << "," << k.y;
+        }
+    }
+    // A picture stretched from far above and left covers the canvas with
+    // its bottom right pixel: blue.
+    for (CDibImage* picture : {&img, &shaded}) {
+        Canvas c;
+        EXPECT_EQ(picture->Draw(&c.dc, -2000000000, -2000000000, INT_MAX, INT_MAX), 1);
+        EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
+        EXPECT_EQ(c.At(7, 5), RGB(0, 0, 255));
+    }
 }
 
 TEST(Draw, AlphaCompositingValues) {

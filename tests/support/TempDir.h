@@ -9,7 +9,7 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "autorun-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zx-test-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         if (made) m_path = made;
     }

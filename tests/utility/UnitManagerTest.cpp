@@ -349,6 +349,20 @@ TEST_F(UnitFile, SelectionsOutsideTheListsAreBroughtInside) {
     EXPECT_EQ(m.GetCurSelUnit(), 1);
 }
 
+// A well-formed file that lists no model at all.
+TEST_F(UnitFile, FileWithoutModelsLoadsAsAnEmptyList) {
+    Bytes b = Header(0, 3, 4);
+    AppendCrc(b);
+    WriteBytes(fileI, b);
+
+    CUnitManager m;
+    ASSERT_EQ(m.LoadData(UNITDATA_MEASURE_I), KV_OK);
+    EXPECT_EQ(m.GetModelCount(), 0);
+    EXPECT_EQ(m.GetCurSelModel(), 0);
+    EXPECT_EQ(m.GetCurSelUnit(), 0);
+    EXPECT_EQ(m.GetUnitCount(), 0);
+}
+
 TEST(UnitManager, NamesAreBoundedByTheirFields) {
     CUnitManager m;
     std::string longName(80, 'L');

@@ -88,7 +88,7 @@ std::unique_ptr<Bitmap> Bitmap::CreateDIBSection(const BITMAPINFO* info, void** 
     }
     int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : int64_t(h.biHeight);
     if (h.biWidth <= 0 || height == 0 || h.biWidth > MAX_SIDE || height > MAX_SIDE) return nullptr;
-    int stride = DibStride(h.biWidth, h.biBitCount);
+    int stride = int(DibStride(h.biWidth, h.biBitCount));
     size_t bytes = size_t(stride) * size_t(height);
     if (bytes > MAX_BYTES) return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
@@ -181,7 +181,7 @@ int GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, 
         std::copy(palette.begin(), palette.end(), info->bmiColors);
         h.biClrUsed = 0;
     }
-    int stride = DibStride(h.biWidth, bpp);
+    int stride = int(DibStride(h.biWidth, bpp));
     int width = std::min<int>(h.biWidth, bitmap.Width());
     int64_t end = std::min<int64_t>(int64_t(startScan) + scanLines, dibHeight);
     int copied = 0;

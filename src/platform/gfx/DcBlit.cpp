@@ -61,7 +61,7 @@ bool ViewOfDib(const BITMAPINFO* info, const void* bits, UINT usage, SourceView&
     v.width = h.biWidth;
     v.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     v.bpp = bpp;
-    v.stride = DibStride(h.biWidth, bpp);
+    v.stride = int(DibStride(h.biWidth, bpp));
     v.topDown = h.biHeight < 0;
     v.scanCount = v.height;
     if (bpp <= 8) {

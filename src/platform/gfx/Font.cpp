@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -140,6 +141,8 @@ MatchResult Match(const std::string& family, int weight, bool italic) {
     return result;
 }
 
+constexpr double MAX_PIXEL_SIZE = 2000;
+
 int Scale(long units, int pixelSize, int unitsPerEm) {
     return int(std::lround(double(units) * pixelSize / unitsPerEm));
 }
@@ -169,12 +172,11 @@ std::shared_ptr<FontFace> OpenFace(const MatchResult& match, const LOGFONT& lf) 
         cellDescent = os2->usWinDescent;
     }
     // Positive heights ask for the cell, negative ones for the em square,
-    // as Windows' font mapper does.
-    int height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
-    int pixelSize = height < 0 ? -height
-                               : std::max(1, int(std::lround(double(height) * upem /
-                                                             double(cellAscent + cellDescent))));
-    pixelSize = std::clamp(pixelSize, 1, 2000);
+    // as Windows' font mapper does. Any int may come (a script's missing
+    // size is INT_MIN), so the size is bounded before it becomes an int.
+    const double height = lf.lfHeight == 0 ? 16.0 : double(lf.lfHeight);
+    const double size = height < 0 ? -height : height * upem / double(cellAscent + cellDescent);
+    const int pixelSize = int(std::lround(std::clamp(size, 1.0, MAX_PIXEL_SIZE)));
 
     FaceKey key{match.path, match.index, pixelSize};
     auto existing = Faces().find(key);
@@ -376,8 +378,9 @@ Font::Font(std::string_view face, int height, int weight, bool italic) {
 }
 
 Font Font::FromPoints(std::string_view face, int points, int weight, bool italic) {
-    int height = -int(std::lround(points * double(SCREEN_DPI) / 72.0));
-    return Font(face, height, weight, italic);
+    // Kept within the int range; the font bounds its own size.
+    double pixels = std::clamp(points * double(SCREEN_DPI) / 72.0, -double(INT_MAX), double(INT_MAX));
+    return Font(face, -int(std::lround(pixels)), weight, italic);
 }
 
 const TEXTMETRIC& Font::Metrics() const {

@@ -85,8 +85,10 @@ struct BITMAP {
     void* bmBits = nullptr;
 };
 
-// Bytes of one DIB row: padded to 32 bits.
-constexpr int DibStride(int width, int bitCount) {
+// Bytes of one DIB row: padded to 32 bits. In 64 bits, because the widths
+// of pictures read from files pass what an int product of width and bits
+// holds; callers check that the result fits before they use it.
+constexpr int64_t DibStride(int64_t width, int bitCount) {
     return ((width * bitCount + 31) / 32) * 4;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -53,6 +54,21 @@ TEST(TextTest, HeightsFollowTheLogicalFontRules) {
     }
     const TEXTMETRIC& pt = Font::FromPoints("System", 12).Metrics();
     EXPECT_EQ(pt.tmHeight - pt.tmInternalLeading, 16);
+}
+
+// Heights a script or a caller can hand over unchecked (a missing font size
+// reads as INT_MIN) give a font of bounded size.
+TEST(TextTest, ExtremeHeightsGiveABoundedFont) {
+    for (int h : {INT_MIN, INT_MIN + 1, INT_MAX, -100000, 100000}) {
+        const TEXTMETRIC& tm = Font("Arial", h).Metrics();
+        EXPECT_GT(tm.tmHeight, 0) << h;
+        EXPECT_LT(tm.tmHeight, 4000) << h;
+    }
+    for (int points : {INT_MIN, INT_MAX, 1610612736, -1610612736}) {
+        const TEXTMETRIC& tm = Font::FromPoints("Arial", points).Metrics();
+        EXPECT_GT(tm.tmHeight, 0) << points;
+        EXPECT_LT(tm.tmHeight, 4000) << points;
+    }
 }
 
 TEST(TextTest, ExtentsAddUpAndLatin1BytesDrawLikeTheirUtf8) {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "autorun/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/res/Language.h"
 
 namespace plat::res {
