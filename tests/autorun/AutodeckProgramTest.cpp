@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "autorun/RasterImage.h"
-#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Png.h"
 #include "support/TempDir.h"
+#include "support/X11Screen.h"
 
 extern char** environ;
 
@@ -147,26 +147,21 @@ protected:
         return true;
     }
 
-    plat::COLORREF ScreenPixel(int x, int y) {
-        XImage* img = XGetImage(m_dpy, DefaultRootWindow(m_dpy), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return 0xFFFFFFFF;
-        unsigned long p = XGetPixel(img, 0, 0);
-        XDestroyImage(img);
-        return plat::RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
-    }
-
     // A client pixel of the menu window.
     plat::COLORREF ClientPixel(int x, int y) {
         int ox, oy;
-        if (!m_window || !ClientOrigin(m_window, &ox, &oy)) return 0xFFFFFFFF;
-        return ScreenPixel(ox + x, oy + y);
+        if (!m_window || !ClientOrigin(m_window, &ox, &oy)) return plat::CLR_INVALID;
+        return RootPixel(m_dpy, ox + x, oy + y);
     }
 
     // Pixel (x, y) of one of the disc's pictures.
     plat::COLORREF PicturePixel(const std::string& name, int x, int y) {
         CRasterImage image;
         uint8_t bgr[3] = {};
-        if (!image.LoadBmp(m_disc + "/pictures/" + name) || !image.GetRowsRgb(x, y, 1, 1, bgr)) return 0xFFFFFFFE;
+        if (!image.LoadBmp(m_disc + "/pictures/" + name) || !image.GetRowsRgb(x, y, 1, 1, bgr)) {
+            ADD_FAILURE() << "cannot read " << name;
+            return 0x01000000;  // no pixel of the screen
+        }
         return plat::RGB(bgr[2], bgr[1], bgr[0]);
     }
 
@@ -191,20 +186,10 @@ protected:
     }
 
     void Screenshot(const std::string& name) {
-        Window root = DefaultRootWindow(m_dpy);
         XWindowAttributes a;
-        XGetWindowAttributes(m_dpy, root, &a);
-        XImage* img = XGetImage(m_dpy, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        ASSERT_NE(img, nullptr);
-        plat::Bitmap shot(a.width, a.height);
-        for (int y = 0; y < a.height; ++y) {
-            for (int x = 0; x < a.width; ++x) {
-                unsigned long p = XGetPixel(img, x, y);
-                shot.SetPixel(x, y, plat::RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)));
-            }
-        }
-        XDestroyImage(img);
-        EXPECT_TRUE(plat::SavePng(shot, (kScreenshots + "/" + name).c_str()));
+        XGetWindowAttributes(m_dpy, DefaultRootWindow(m_dpy), &a);
+        EXPECT_TRUE(plat::SavePng(GrabRoot(m_dpy, plat::RECT{0, 0, a.width, a.height}),
+                                  (kScreenshots + "/" + name).c_str()));
     }
 
     std::unique_ptr<Program> Start() { return std::make_unique<Program>(m_disc, m_server, m_registry); }
