@@ -1,7 +1,10 @@
 #include "autorun/MenuApp.h"
 
-#include <climits>
 #include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <thread>
 
 #include "autorun/MacroDirectories.h"
 #include "autorun/MenuStrings.h"
@@ -35,7 +38,7 @@ CMenuApp::~CMenuApp() {
         m_window->DestroyWindow();
         DropQuit();
     }
-    m_loader.WaitForWorker();
+    EndWorker();
     m_window.reset();
 }
 
@@ -88,10 +91,26 @@ int CMenuApp::Run() {
     return ExitInstance();
 }
 
+void CMenuApp::EndWorker() {
+    if (m_loader.IsWorkerRunning()) {
+        // With the menu gone, what the worker still has to report has no
+        // one to read it: later reports are dropped, and a box it shows now
+        // is closed, or the program could not end until someone answered.
+        SetMenuMessageSink([](plat::HWND, const char*) {});
+        while (m_loader.IsWorkerRunning()) {
+            plat::HWND box = plat::FindWindow(nullptr, kMenuTitle);
+            if (box && plat::Window::FromHandle(box)) plat::PostMessage(box, plat::WM_CLOSE, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        SetMenuMessageSink(nullptr);
+    }
+    m_loader.WaitForWorker();
+}
+
 int CMenuApp::ExitInstance() {
     m_signals.Stop();
     m_session.Disconnect();
-    m_loader.WaitForWorker();
+    EndWorker();
     m_loader.FreePostedFrames();
     return m_exitCode;
 }

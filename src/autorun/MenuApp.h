@@ -27,8 +27,8 @@ public:
     // The message loop until the window is gone, then ExitInstance; the
     // program's exit code.
     int Run();
-    // Waits for the loader, frees the frames no window took, leaves the
-    // session; returns the exit code.
+    // Leaves the session, ends the loader (closing a box it still shows),
+    // frees the frames no window took; returns the exit code.
     int ExitInstance();
 
     // For the program: SIGINT and SIGTERM close the window; the session
@@ -44,6 +44,8 @@ private:
     // Raises a window with the menu's title, of this program or another;
     // false when there is none.
     static bool ActivateRunningCopy();
+    // Waits for the worker once the window is gone.
+    void EndWorker();
 
     std::string m_startDirectory;
     std::string m_firstScript;

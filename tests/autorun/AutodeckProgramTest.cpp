@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -76,6 +77,7 @@ public:
         }
     }
     bool Started() const { return m_pid > 0; }
+    void Signal(int signal) { ::kill(m_pid, signal); }
     // The exit status once it has ended within `ms`; -1 when it has not.
     int WaitForExit(int ms) {
         WaitFor([&] { return Ended(); }, ms);
@@ -253,6 +255,24 @@ TEST_F(AutodeckProgramTest, TheSampleDiscFromStartToExit) {
     EXPECT_FALSE(menu->Ended()) << "a click in the mask's corner hole is not on the button";
     ClickClient(548 + 32, 392 + 32);
     EXPECT_EQ(menu->WaitForExit(10000), 0);
+}
+
+TEST_F(AutodeckProgramTest, TerminatingWhileTheLoaderReportsEndsAtOnce) {
+    // The first page names a picture that is not there: the loader's box
+    // stands alone, with no menu window shown yet.
+    const std::string script = m_disc + "/Autodeck3.INI";
+    std::ifstream in(script);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string from = "pictures/install.bmp";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "pictures/missing.bmp");
+    std::ofstream(script, std::ios::trunc) << text;
+
+    std::unique_ptr<Program> menu = Start();
+    ASSERT_TRUE(menu->Started());
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(DefaultRootWindow(m_dpy)) != 0; })) << "no box";
+    menu->Signal(SIGTERM);
+    EXPECT_EQ(menu->WaitForExit(10000), 0) << "the box held the program";
 }
 
 }  // namespace
