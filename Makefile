@@ -5,7 +5,7 @@ BENCHBUILD  ?= build-bench
 FUZZBUILD   ?= build-fuzz
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps test run bench fuzz clean
+.PHONY: all deps test run run-menu bench fuzz clean
 
 all: test
 
@@ -25,6 +25,12 @@ run: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=OFF
 	cmake --build $(RELEASE) -j$(JOBS)
 	scripts/run-app $(RELEASE) $(ARGS)
+
+# Release build, then the disc menu on the sample disc.
+run-menu: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=OFF
+	cmake --build $(RELEASE) --target autodeck disc_files -j$(JOBS)
+	scripts/run-menu $(RELEASE)
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=OFF -DZX_BENCH=ON

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "platform/controls/MessageBox.h"
@@ -9,6 +10,8 @@
 
 namespace {
 
+// Set by the menu's thread, read by whichever thread reports.
+std::mutex g_lock;
 plat::HWND g_owner = 0;
 MenuMessageSink g_sink;
 
@@ -19,10 +22,12 @@ const char* const kMenuTitle = "Zudezid Udere Zezoze ZE Zadiv";
 const char* MenuString(plat::UINT id) { return plat::res::FindString(MENU_STRINGS, id).data(); }
 
 void SetMenuMessageSink(MenuMessageSink sink) {
+    std::lock_guard<std::mutex> lock(g_lock);
     g_sink = std::move(sink);
 }
 
 void SetMenuMessageOwner(plat::HWND owner) {
+    std::lock_guard<std::mutex> lock(g_lock);
     g_owner = owner;
 }
 
@@ -35,9 +40,16 @@ void ShowMenuMessage(plat::UINT id, ...) {
     std::vsnprintf(text, sizeof text, MenuString(id), args);
 #pragma GCC diagnostic pop
     va_end(args);
-    if (g_sink) {
-        g_sink(g_owner, text);
+    plat::HWND owner;
+    MenuMessageSink sink;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        owner = g_owner;
+        sink = g_sink;
+    }
+    if (sink) {
+        sink(owner, text);
         return;
     }
-    plat::MessageBox(g_owner, text, kMenuTitle, plat::MB_OK);
+    plat::MessageBox(owner, text, kMenuTitle, plat::MB_OK);
 }

@@ -10,6 +10,7 @@
 #include "autorun/ValueMacro.h"
 #include "platform/gfx/GfxDefs.h"
 #include "platform/os/Profile.h"
+#include "platform/os/ProfileParser.h"
 
 CScriptReader::CScriptReader(std::string path) : m_path(std::move(path)) {}
 
@@ -70,10 +71,7 @@ int32_t CScriptReader::ReadInt(const std::string& section, const std::string& ke
 bool CScriptReader::ReadYesNo(const std::string& section, const std::string& key) const {
     std::string value;
     ReadText(section, key, value, false);
-    for (char& c : value) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    }
-    return value == kTextYes;
+    return plat::os::AsciiUpper(value) == kTextYes;
 }
 
 std::string CScriptReader::ReadExpanded(const std::string& section, const std::string& key) const {

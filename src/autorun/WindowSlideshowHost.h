@@ -1,9 +1,11 @@
 // A slideshow's host on a real window: the window's timer, and drawing
-// straight onto its client area through a window DC, without a repaint.
+// straight onto its client area, without a repaint, through one window DC
+// kept for the host's life and brought up to date before each draw.
 #pragma once
 
 #include "autorun/Slideshow.h"
 #include "platform/Types.h"
+#include "platform/window/Window.h"
 
 class CWindowSlideshowHost : public ISlideshowHost {
 public:
@@ -15,4 +17,5 @@ public:
 
 private:
     plat::HWND m_hwnd;
+    plat::DcPtr m_dc;
 };

@@ -1,7 +1,8 @@
 // The one seam where a test stands in for the user: product code asks the
 // installed hooks at each point a person would answer (a message box, a
 // modal dialog with nothing to do, a file or folder to pick, a colour) or
-// that a test wants to see (a beep). With none installed, as in the
+// that a test wants to see (a beep, a sound, a program started, a reboot
+// asked for). With none installed, as in the
 // programs, nothing is asked. The plat_test library installs its hooks;
 // nothing else does.
 //
@@ -14,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -49,6 +51,18 @@ public:
     virtual void ColorChosen(COLORREF /*initial*/, int /*result*/, COLORREF /*chosen*/) {}
 
     virtual void Beep(UINT /*type*/) {}
+
+    // A program about to be started with this argument list: the code to
+    // return instead of starting it; nullopt starts it.
+    virtual std::optional<UINT> AnswerProgramStart(const std::vector<std::string>& /*argv*/) {
+        return std::nullopt;
+    }
+    // What a start that was not answered returned.
+    virtual void ProgramStarted(const std::vector<std::string>& /*argv*/, UINT /*code*/) {}
+    // A sound handed to the sound backend.
+    virtual void SoundPlayed(const char* /*sound*/, DWORD /*flags*/) {}
+    // A reboot asked of the system (before the reboot handler runs).
+    virtual void RebootRequested() {}
 };
 
 namespace detail {

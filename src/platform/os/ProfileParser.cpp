@@ -78,4 +78,10 @@ int ParseProfileFile(const std::string& path, const ProfileHandler& handler) {
     return ParseProfileString(text, handler);
 }
 
+std::string AsciiUpper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
 }  // namespace plat::os

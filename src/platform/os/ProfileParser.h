@@ -31,5 +31,7 @@ int ParseProfileFile(const std::string& path, const ProfileHandler& handler);
 
 // ASCII case-insensitive comparison, as the profile API compares names.
 bool ProfileNameEquals(std::string_view a, std::string_view b);
+// The text with its ASCII letters in upper case.
+std::string AsciiUpper(std::string text);
 
 }  // namespace plat::os

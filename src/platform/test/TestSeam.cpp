@@ -53,6 +53,10 @@ struct Seam {
     AnswerQueue<std::optional<COLORREF>> colorAnswers;
     Recorder<ColorDialogRecord> colorDialogs;
     Recorder<UINT> beeps;
+    AnswerQueue<UINT> startAnswers;
+    Recorder<ProgramStartRecord> starts;
+    Recorder<SoundRecord> sounds;
+    Recorder<bool> reboots;
 };
 
 Seam& S() {
@@ -119,6 +123,22 @@ public:
     }
 
     void Beep(UINT type) override { S().beeps.Add(type); }
+
+    std::optional<UINT> AnswerProgramStart(const std::vector<std::string>& argv) override {
+        std::optional<UINT> code = S().startAnswers.Take();
+        if (code) S().starts.Add(ProgramStartRecord{argv, *code, true});
+        return code;
+    }
+
+    void ProgramStarted(const std::vector<std::string>& argv, UINT code) override {
+        S().starts.Add(ProgramStartRecord{argv, code, false});
+    }
+
+    void SoundPlayed(const char* sound, DWORD flags) override {
+        S().sounds.Add(SoundRecord{sound ? sound : "", flags});
+    }
+
+    void RebootRequested() override { S().reboots.Add(true); }
 };
 
 // Linking plat_test puts a program on the seam: these hooks answer, and it
@@ -159,6 +179,17 @@ void ClearColorDialogs() { S().colorDialogs.Clear(); }
 
 std::vector<UINT> Beeps() { return S().beeps.Items(); }
 void ClearBeeps() { S().beeps.Clear(); }
+
+std::vector<ProgramStartRecord> ProgramStarts() { return S().starts.Items(); }
+void ClearProgramStarts() { S().starts.Clear(); }
+void QueueProgramStartAnswer(UINT code) { S().startAnswers.Push(code); }
+void ClearProgramStartAnswers() { S().startAnswers.Clear(); }
+
+std::vector<SoundRecord> Sounds() { return S().sounds.Items(); }
+void ClearSounds() { S().sounds.Clear(); }
+
+size_t RebootRequests() { return S().reboots.Items().size(); }
+void ClearRebootRequests() { S().reboots.Clear(); }
 
 HWND ToolTipWindow() { return FindWindow("tooltips_class32", nullptr); }
 std::string ShownToolTip() {

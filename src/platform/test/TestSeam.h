@@ -1,6 +1,7 @@
 // plat::test, the answers and records of the test seam (platform/TestHooks.h):
-// what the next message box, modal dialog, file or folder dialog and colour
-// chooser answer, and what was shown, chosen or beeped. A program that
+// what the next message box, modal dialog, file or folder dialog, colour
+// chooser and program start answer, and what was shown, chosen, beeped,
+// played, started or asked for. A program that
 // links plat_test starts on the headless display with these hooks
 // installed; message boxes are answered while the display shows none, and
 // modal dialogs are driven by the queued scripts on the headless display.
@@ -99,5 +100,31 @@ void ClearBeeps();
 // The tip shown now ("" when none) and its window.
 std::string ShownToolTip();
 HWND ToolTipWindow();
+
+// --- program starts, sounds, reboots -------------------------------------------
+struct ProgramStartRecord {
+    std::vector<std::string> argv;
+    UINT code = 0;          // what the start returned
+    bool answered = false;  // true: a queued code, nothing was started
+};
+// Every program start since the last clear, oldest first.
+std::vector<ProgramStartRecord> ProgramStarts();
+void ClearProgramStarts();
+// The next start returns this code without starting anything; with no code
+// queued the program is really started.
+void QueueProgramStartAnswer(UINT code);
+void ClearProgramStartAnswers();
+
+struct SoundRecord {
+    std::string sound;
+    DWORD flags = 0;
+};
+// Every sound handed to the sound backend since the last clear.
+std::vector<SoundRecord> Sounds();
+void ClearSounds();
+
+// How many reboots were asked for since the last clear.
+size_t RebootRequests();
+void ClearRebootRequests();
 
 }  // namespace plat::test
