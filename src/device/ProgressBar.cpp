@@ -52,6 +52,8 @@ constexpr int TEXT_Y = 8;
 constexpr plat::COLORREF TEXT_COLOR = plat::RGB(80, 0, 110);
 constexpr int CAP_W = 10;
 
+std::atomic<CProgressBar*> g_reporting{nullptr};
+
 CDibImage* Pictures() {
     static CDibImage pictures[PICTURE_COUNT];
     return pictures;
@@ -105,7 +107,11 @@ void PaintFrame(plat::Dc& picture, plat::Dc& mask, plat::Dc& window, int percent
 
 }  // namespace
 
-CProgressBar::~CProgressBar() { Stop(); }
+CProgressBar::~CProgressBar() {
+    Stop();
+    CProgressBar* self = this;
+    g_reporting.compare_exchange_strong(self, nullptr);
+}
 
 CProgressBar& CProgressBar::Instance() {
     static CProgressBar bar;
@@ -130,6 +136,7 @@ void CProgressBar::Start(bool autoAdvance) {
     m_percentage.store(0);
     m_stop.store(false);
     m_transferProgress.store(false);
+    g_reporting.store(this);
     m_thread = std::thread(&CProgressBar::Run, this);
 }
 
@@ -143,7 +150,8 @@ void CProgressBar::Stop() {
 }
 
 int CProgressBar::TransferCallback(uint32_t done, uint32_t total, uint32_t) {
-    Instance().ReportTransfer(done, total);
+    CProgressBar* bar = g_reporting.load();
+    (bar ? *bar : Instance()).ReportTransfer(done, total);
     return 0;
 }
 
@@ -172,11 +180,11 @@ void CProgressBar::Run() {
             m_framesPainted.fetch_add(1);
         }
         // The camera gives no progress while it takes the picture; the bar
-        // creeps on by itself then, up to full.
+        // creeps on by itself then, up to full. A value the transfer set
+        // meanwhile wins over the step.
         if (m_autoAdvance.load()) {
             int p = m_percentage.load();
-            while (p < 100 && !m_percentage.compare_exchange_weak(p, p + 1)) {
-            }
+            if (p < 100) m_percentage.compare_exchange_strong(p, p + 1);
         }
         phase = (phase + 1) % PHASES;
         lock.lock();

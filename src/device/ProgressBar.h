@@ -57,8 +57,9 @@ public:
     bool TransferProgress() const { return m_transferProgress.load(); }
 
     // The chip library's upload callback: (done x 100 / total) mod 101 into
-    // the application bar's percentage while transfer progress is on; a
-    // total of 0 is ignored. Always 0.
+    // the percentage of the bar started last (the application's bar before
+    // any) while its transfer progress is on; a total of 0 is ignored.
+    // Always 0.
     static int TransferCallback(uint32_t done, uint32_t total, uint32_t reserved);
     // The same for this bar.
     void ReportTransfer(uint32_t done, uint32_t total);

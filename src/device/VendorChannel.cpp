@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* BOX_CAPTION = "Zephyrix";
 constexpr const char* DRIVER_ERROR_TEXT = "Bulk driver error. (%d)";
 constexpr const char* DRIVER_NOT_READY_TEXT = "Bulk Driver no Ready !!";
 constexpr int MAX_BUSY_RETRIES = 10;

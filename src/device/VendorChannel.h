@@ -23,6 +23,8 @@ struct FirmwareInfo {
 class CVendorChannel {
 public:
     static constexpr int REPLY_SIZE = 64;
+    // The caption of the camera channel's message boxes.
+    static constexpr const char* BOX_CAPTION = "Zephyrix";
     // Result of setting operations skipped because the camera is off-line.
     static constexpr int OFFLINE = -1;
     // Set resolution: camera off-line, no 3712 x 2784 capability, command failed.
