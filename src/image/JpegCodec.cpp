@@ -38,6 +38,16 @@ void OnMessage(j_common_ptr cinfo, int level) {
     if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) OnError(cinfo);
 }
 
+// The library's error manager with fatal errors coming back here and the
+// data ending early counted as fatal.
+jpeg_error_mgr* UseErrors(JpegError& err) {
+    jpeg_error_mgr* pub = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    err.text[0] = 0;
+    return pub;
+}
+
 // Reads the rest of the stream into a block of its own.
 uint8_t* ReadAll(CImageStream& stream, size_t* size) {
     long pos = stream.Tell();
@@ -62,10 +72,7 @@ struct DecodeState {
 };
 
 bool RunDecode(DecodeState& s, size_t size, CDibPixels& image) {
-    s.cinfo.err = jpeg_std_error(&s.err.pub);
-    s.err.pub.error_exit = OnError;
-    s.err.pub.emit_message = OnMessage;
-    s.err.text[0] = 0;
+    s.cinfo.err = UseErrors(s.err);
     if (setjmp(s.err.jump)) {
         jpeg_destroy_decompress(&s.cinfo);
         image.SetLastError(s.err.text);
@@ -153,10 +160,7 @@ struct BgrDecodeState {
 };
 
 bool RunBgrDecode(BgrDecodeState& s, const uint8_t* data, size_t size, int turn, const BgrRowsProvider& provider) {
-    s.cinfo.err = jpeg_std_error(&s.err.pub);
-    s.err.pub.error_exit = OnError;
-    s.err.pub.emit_message = OnMessage;
-    s.err.text[0] = 0;
+    s.cinfo.err = UseErrors(s.err);
     if (setjmp(s.err.jump)) {
         jpeg_destroy_decompress(&s.cinfo);
         return false;
@@ -239,10 +243,7 @@ struct EncodeState {
 
 bool RunEncode(EncodeState& s, const uint8_t* bottom, size_t stride, int width, int height, int components,
                int quality, int xDpi, int yDpi) {
-    s.cinfo.err = jpeg_std_error(&s.err.pub);
-    s.err.pub.error_exit = OnError;
-    s.err.pub.emit_message = OnMessage;
-    s.err.text[0] = 0;
+    s.cinfo.err = UseErrors(s.err);
     if (setjmp(s.err.jump)) {
         jpeg_destroy_compress(&s.cinfo);
         return false;

@@ -115,14 +115,7 @@ TEST_F(StillCaptureTest, EverySnapshotFaultEndsInItsMessageAndLeavesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera().Reset();
-        CameraResolution(c.camera);
-        plat::test::ClearMessageBoxes();
-        for (const Fault& f : c.faults) Camera().AddFault(f);
-        Camera().SetUploadPacketHook([&](uint32_t done, uint32_t) {
-            return c.unplugMidTransfer && done > 65536 ? VirtualCamera::PacketAction::Unplug
-                                                       : VirtualCamera::PacketAction::Continue;
-        });
+        Arm(c.camera, c.faults, c.unplugMidTransfer);
         std::string saved = "stale";
         {
             testing_support::FailingFileAccess fs;
@@ -206,15 +199,8 @@ TEST_F(StillCaptureTest, EveryCameraSideFaultReturnsWithoutAFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera().Reset();
-        CameraResolution(TWO_BLOCKS);
-        plat::test::ClearMessageBoxes();
+        Arm(TWO_BLOCKS, c.faults, c.unplugMidTransfer);
         if (c.waiting) Camera().PressShutter();
-        for (const Fault& f : c.faults) Camera().AddFault(f);
-        Camera().SetUploadPacketHook([&](uint32_t done, uint32_t) {
-            return c.unplugMidTransfer && done > 65536 ? VirtualCamera::PacketAction::Unplug
-                                                       : VirtualCamera::PacketAction::Continue;
-        });
         std::string saved = "stale";
         {
             testing_support::FailingFileAccess fs;

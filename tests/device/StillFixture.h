@@ -112,6 +112,18 @@ protected:
         ASSERT_EQ(m_channel.SendSetting(16, code), 0);
         Camera().ClearRequests();
     }
+    // A camera fresh from the factory at one of its resolutions, with faults
+    // armed and, when asked, unplugged after the first 64 KB of an upload.
+    void Arm(int camera, const std::vector<Fault>& faults, bool unplugMidTransfer) {
+        Camera().Reset();
+        CameraResolution(camera);
+        plat::test::ClearMessageBoxes();
+        for (const Fault& f : faults) Camera().AddFault(f);
+        Camera().SetUploadPacketHook([unplugMidTransfer](uint32_t done, uint32_t) {
+            return unplugMidTransfer && done > 65536 ? VirtualCamera::PacketAction::Unplug
+                                                     : VirtualCamera::PacketAction::Continue;
+        });
+    }
     std::set<std::string> Names() const {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
