@@ -70,6 +70,9 @@ public:
     // it; 0 or the failing call's code.
     int SetCustomSize(int width, int height);
     int SetCameraClock(const std::tm& localTime);
+    // One request into the reply buffer, without busy retries, whatever the
+    // connected flag says; a non-zero answer is shown. Returns the answer.
+    int SendOnce(uint8_t request, uint16_t value, uint16_t index);
 
 private:
     void ShowDriverError(int code);
