@@ -13,8 +13,10 @@
 #include <new>
 
 #include "common/LittleEndian.h"
+#include "device/ProgressBar.h"
 #include "files/AppDirectory.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/os/CaptureName.h"
 #include "platform/os/RegularFile.h"
 #include "platform/os/WholeFileWriter.h"
 #include "platform/window/Cursor.h"
@@ -119,14 +121,22 @@ int CRawCapture::CaptureRawPicture(const std::string& bmpPath) {
     if (m_channel.SendOnce(CAMCHIP_REQUEST_SETTING, CMD_CONTROL, REPORT) != CAMCHIP_OK) return 0;
     for (int i = 0; i < 4; ++i) m_colour.gains[i] = zx::GetLe32(reply + 4 * i);
 
-    if (m_channel.SendOnce(CAMCHIP_REQUEST_SEQUENCE, PROCEDURE_RAW, RAW_PREPARE) != CAMCHIP_OK) return 0;
-    if (Save_DRAM_Rawdata10_Image(0, 1, nullptr) != CAMCHIP_OK) {
+    CProgressBar& progress = CProgressBar::Instance();
+    progress.Start(false);
+    if (m_channel.SendOnce(CAMCHIP_REQUEST_SEQUENCE, PROCEDURE_RAW, RAW_PREPARE) != CAMCHIP_OK) {
+        progress.Stop();
+        return 0;
+    }
+    progress.SetTransferProgress(true);
+    if (Save_DRAM_Rawdata10_Image(0, 1, &CProgressBar::TransferCallback) != CAMCHIP_OK) {
+        progress.Stop();
         Show(SAVE_FAILED_TEXT, true);
         return 0;
     }
     for (const char* name : BY_PRODUCTS) std::remove(name);
     const bool converted = ConvertRawFile(bmpPath, int(width), int(height));
     std::remove(RAW_FILE_NAME);
+    progress.Stop();
     return converted ? 1 : 0;
 }
 
@@ -175,15 +185,16 @@ bool CRawCapture::ConvertRawFile(const std::string& bmpPath, int width, int heig
     }
     samples.reset();
 
+    std::string taken;
     int code = writer.Write(bmp.get(), bmpSize);
-    if (code == plat::os::WHOLE_FILE_OK) code = writer.Commit();
+    if (code == plat::os::WHOLE_FILE_OK) code = plat::os::CommitCaptureFile(writer, bmpPath, &taken);
     // The picture is complete under its name even when the folder could
     // not be synced.
     if (code != plat::os::WHOLE_FILE_OK && code != plat::os::WHOLE_FILE_FOLDER_SYNC_FAILED) {
         ShowSystemError(writer.Error());
         return false;
     }
-    m_writtenPath = writer.Path();
+    m_writtenPath = taken;
     return true;
 }
 

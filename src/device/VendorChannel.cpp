@@ -94,20 +94,28 @@ int CVendorChannel::WaitForDriver(int tries) {
     return code;
 }
 
+int CVendorChannel::RequestWithRetries(uint16_t command, uint16_t argument, uint8_t* reply, BusyRetry rule) {
+    int code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, command, argument, REPLY_SIZE, reply);
+    if (code != CAMCHIP_BUSY) return code;
+    for (int retry = 0; retry < MAX_BUSY_RETRIES; ++retry) {
+        if (code == CAMCHIP_OK || (rule == BusyRetry::WHILE_BUSY && code != CAMCHIP_BUSY)) break;
+        m_clock.Pause(BUSY_PAUSE_MS);
+        code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, command, argument, REPLY_SIZE, reply);
+    }
+    return code;
+}
+
 int CVendorChannel::SendSetting(int command, int argument) {
     if (!Online()) return OFFLINE;
     // Negative arguments travel as their 16-bit two's complement.
-    const uint16_t value = uint16_t(command);
-    const uint16_t index = uint16_t(argument);
-    int code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, value, index, REPLY_SIZE, m_reply);
-    if (code == CAMCHIP_BUSY) {
-        for (int retry = 0; retry < MAX_BUSY_RETRIES && code != CAMCHIP_OK; ++retry) {
-            m_clock.Pause(BUSY_PAUSE_MS);
-            code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, value, index, REPLY_SIZE, m_reply);
-        }
-    }
+    const int code = RequestWithRetries(uint16_t(command), uint16_t(argument), m_reply,
+                                        BusyRetry::WHILE_FAILING_AFTER_BUSY);
     if (code != CAMCHIP_OK) ShowDriverError(code);
     return code;
+}
+
+int CVendorChannel::SendSequence(int procedure, int step) {
+    return VendorCommandBulkRead(CAMCHIP_REQUEST_SEQUENCE, uint16_t(procedure), uint16_t(step), REPLY_SIZE, m_reply);
 }
 
 bool CVendorChannel::ReadFirmwareInfo(FirmwareInfo& record) {
@@ -117,12 +125,7 @@ bool CVendorChannel::ReadFirmwareInfo(FirmwareInfo& record) {
         return false;
     }
     uint8_t reply[REPLY_SIZE] = {};
-    int code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, CMD_FIRMWARE, 0, REPLY_SIZE, reply);
-    for (int retry = 0; retry < MAX_BUSY_RETRIES && code == CAMCHIP_BUSY; ++retry) {
-        m_clock.Pause(BUSY_PAUSE_MS);
-        code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, CMD_FIRMWARE, 0, REPLY_SIZE, reply);
-    }
-    if (code != CAMCHIP_OK) return false;
+    if (RequestWithRetries(CMD_FIRMWARE, 0, reply, BusyRetry::WHILE_BUSY) != CAMCHIP_OK) return false;
     std::memcpy(record.modelName, reply, 8);
     record.modelName[8] = '\0';
     record.majorVersion = TwoDigits(reply + 8);

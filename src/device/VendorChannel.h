@@ -42,6 +42,8 @@ public:
 
     // The window that owns the error boxes (none by default).
     void SetMessageOwner(plat::HWND owner) { m_owner = owner; }
+    plat::HWND MessageOwner() const { return m_owner; }
+    bool IsOnline() const { return Online(); }
 
     // The replies of setting commands land here; read right after the call.
     const uint8_t* Reply() const { return m_reply; }
@@ -74,7 +76,21 @@ public:
     // connected flag says; a non-zero answer is shown. Returns the answer.
     int SendOnce(uint8_t request, uint16_t value, uint16_t index);
 
+    // Sequence request 0xA0 (procedure in the value, step in the index),
+    // sent once: busy is a driver error like any other code. Shows nothing;
+    // the reply lands in Reply(). Returns the driver's code.
+    int SendSequence(int procedure, int step);
+    // The pauses the camera needs between steps, through the channel's clock.
+    void Pause(unsigned milliseconds) { m_clock.Pause(milliseconds); }
+
 private:
+    // Which answers a request is sent again after (busy ones 100 ms apart,
+    // at most 10 times).
+    enum class BusyRetry {
+        WHILE_BUSY,                // the firmware read: only while the answer is busy
+        WHILE_FAILING_AFTER_BUSY,  // settings: any failure, once the first answer was busy
+    };
+    int RequestWithRetries(uint16_t command, uint16_t argument, uint8_t* reply, BusyRetry rule);
     void ShowDriverError(int code);
     bool Online() const { return m_connected.load(); }
 

@@ -4,11 +4,6 @@
 
 #include "platform/controls/MessageBox.h"
 
-namespace {
-// The framework's message box carries the application's name as caption.
-constexpr char APP_CAPTION[] = "Zephyrix";
-}  // namespace
-
 void ShowFileMessage(const std::string& text, bool errorIcon) {
     plat::MessageBox(0, text.c_str(), APP_CAPTION, plat::MB_OK | (errorIcon ? plat::MB_ICONERROR : 0));
 }

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The framework's message box carries the application's name as caption.
+constexpr char APP_CAPTION[] = "Zephyrix";
+
 void ShowFileMessage(const std::string& text, bool errorIcon);
 // The operating system's text for an error code followed by the file name,
 // "%s (%s)", with the error icon.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "camchip/emulator/VirtualCamera.h"
+#include "device/ProgressBar.h"
 #include "device/RawConvert.h"
 #include "files/AppDirectory.h"
 #include "platform/controls/MessageBox.h"
@@ -123,6 +124,9 @@ TEST_F(RawCaptureTest, CapturesAPictureWithAnOddRowLength) {
     // The sample file and every by-product are gone; no temporary file is left.
     EXPECT_EQ(FilesIn(m_save.Path()), std::vector<std::string>{"090307-140509.BMP"});
     EXPECT_EQ(plat::GetCursor(), plat::LoadCursor(plat::IDC_ARROW));
+    // The transfer moved the bar to its end; the bar's thread is gone.
+    EXPECT_EQ(CProgressBar::Instance().Percentage().load(), 100);
+    EXPECT_FALSE(CProgressBar::Instance().IsRunning());
 
     const std::vector<uint8_t> bmp = ReadFile(m_save.File("090307-140509.BMP"));
     const size_t rowBytes = 4796;  // 1598 x 3 = 4794, padded
@@ -238,6 +242,7 @@ TEST_F(RawCaptureTest, EveryFailureEndsCleanly) {
         EXPECT_EQ(FilesIn(m_save.Path()), std::vector<std::string>{});
         EXPECT_TRUE(m_capture.WrittenPath().empty());
         EXPECT_EQ(plat::GetCursor(), plat::LoadCursor(plat::IDC_ARROW));
+        EXPECT_FALSE(CProgressBar::Instance().IsRunning());
     }
 }
 
@@ -365,9 +370,12 @@ TEST_F(RawCaptureTest, PanelNamesTheFileAndOpensItOnlyWhenAsked) {
     EXPECT_EQ(CRawCapture::FileName(when), "090307-140509.BMP");
     WriteIni(64, 48);
     EXPECT_EQ(m_capture.CaptureForPanel(when, true), "090307-140509.BMP");
+    // The same second again keeps the first picture.
+    EXPECT_EQ(m_capture.CaptureForPanel(when, true), "090307-140509_2.BMP");
     when.tm_sec = 10;
     EXPECT_EQ(m_capture.CaptureForPanel(when, false), "");
-    EXPECT_EQ(FilesIn(m_save.Path()), (std::vector<std::string>{"090307-140509.BMP", "090307-140510.BMP"}));
+    EXPECT_EQ(FilesIn(m_save.Path()),
+              (std::vector<std::string>{"090307-140509.BMP", "090307-140509_2.BMP", "090307-140510.BMP"}));
     // A failed capture opens nothing.
     when.tm_sec = 11;
     camera().AddFault([] {

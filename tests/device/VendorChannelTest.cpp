@@ -112,41 +112,84 @@ TEST_F(VendorChannelTest, NegativeBrightnessTravelsAsSixteenBitTwosComplement) {
     EXPECT_EQ(camera().Live().brightness.load(), -50);
 }
 
-TEST_F(VendorChannelTest, BusyAnswersAreRetriedTenTimesThenShown) {
+// Both busy rules in one table: a setting is sent again on any failure once
+// its first answer was busy; the firmware read only while the answer is busy.
+TEST_F(VendorChannelTest, BusyAnswersAreRetriedByEachOperationsRule) {
+    enum Answer { BUSY = CAMCHIP_BUSY, ERROR = 31 };
     struct Case {
-        const char* name;
-        int busy;           // busy answers before the camera answers
-        int errorAfter;     // driver error answered after the busy ones (0: none)
-        int result;
-        size_t requests;
-        bool box;
+        std::vector<int> answers;  // the camera's answers before it answers 0
+        int settingResult;
+        size_t settingRequests;
+        bool firmwareRead;
+        size_t firmwareRequests;
     };
+    const std::vector<int> tenBusy(10, BUSY), elevenBusy(11, BUSY);
     const Case cases[] = {
-        {"one busy", 1, 0, 0, 2, false},
-        {"ten busy", 10, 0, 0, 11, false},
-        {"eleven busy", 11, 0, CAMCHIP_BUSY, 11, true},
-        {"error at once is not retried", 0, 31, 31, 1, true},
-        {"busy then errors: retried while non-zero", 1, 31, 31, 11, true},
+        {{BUSY}, 0, 2, true, 2},
+        {tenBusy, 0, 11, true, 11},
+        {elevenBusy, BUSY, 11, false, 11},
+        {{BUSY, ERROR}, 0, 3, false, 2},
+        {{ERROR}, ERROR, 1, false, 1},
+        {{BUSY, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR, ERROR}, ERROR, 11, false, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        camera().Reset();
-        plat::test::ClearMessageBoxes();
-        clock.pauses.clear();
-        if (c.busy) AddBusy(12, c.busy);
-        if (c.errorAfter) AddError(Op::Vendor, -1, 12, -1, c.errorAfter);
-        EXPECT_EQ(channel.SetExposure(30), c.result);
-        EXPECT_EQ(Vendor().size(), c.requests);
-        EXPECT_EQ(clock.pauses, std::vector<unsigned>(c.requests - 1, 100));
-        if (c.box) {
-            const auto boxes = plat::test::MessageBoxes();
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Bulk driver error. (" + std::to_string(c.result) + ")");
-            EXPECT_EQ(boxes[0].icon, plat::MB_ICONERROR);
-        } else {
-            EXPECT_TRUE(Boxes().empty());
+        for (const bool firmware : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (firmware ? "firmware read" : "setting") << " after "
+                                            << c.answers.size() << " answers, the first " << c.answers[0]);
+            camera().Reset();
+            plat::test::ClearMessageBoxes();
+            const int command = firmware ? 10 : 12;
+            for (int answer : c.answers) {
+                Fault f;
+                f.kind = answer == BUSY ? Fault::Kind::Busy : Fault::Kind::Error;
+                f.value = command;
+                f.code = uint32_t(answer);
+                camera().AddFault(f);
+            }
+            size_t requests;
+            if (firmware) {
+                FirmwareInfo info;
+                EXPECT_EQ(channel.ReadFirmwareInfo(info), c.firmwareRead);
+                EXPECT_TRUE(Boxes().empty());
+                requests = c.firmwareRequests;
+            } else {
+                clock.pauses.clear();
+                EXPECT_EQ(channel.SetExposure(30), c.settingResult);
+                EXPECT_EQ(clock.pauses, std::vector<unsigned>(c.settingRequests - 1, 100));
+                if (c.settingResult != 0) {
+                    const auto boxes = plat::test::MessageBoxes();
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].text, "Bulk driver error. (" + std::to_string(c.settingResult) + ")");
+                    EXPECT_EQ(boxes[0].icon, plat::MB_ICONERROR);
+                } else {
+                    EXPECT_TRUE(Boxes().empty());
+                }
+                requests = c.settingRequests;
+            }
+            EXPECT_EQ(Vendor().size(), requests);
         }
     }
+}
+
+TEST_F(VendorChannelTest, SequenceRequestsAreSentOnceAndShowNothing) {
+    AddBusy(0, 1);
+    EXPECT_EQ(channel.SendSequence(0, 0), CAMCHIP_BUSY);
+    EXPECT_EQ(channel.SendSequence(0, 0), 0);
+    const auto sent = Vendor();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].request, CAMCHIP_REQUEST_SEQUENCE);
+    EXPECT_EQ(sent[0].value, 0);
+    EXPECT_EQ(sent[0].index, 0);
+    // A camera-side capture with nothing waiting: the reply is there to read.
+    EXPECT_EQ(channel.SendSequence(4, 0), 0);
+    EXPECT_NE(std::memcmp(channel.Reply(), "CAPTURE", 7), 0);
+    camera().PressShutter();
+    EXPECT_EQ(channel.SendSequence(4, 0), 0);
+    EXPECT_EQ(std::memcmp(channel.Reply(), "CAPTURE", 7), 0);
+    EXPECT_TRUE(clock.pauses.empty());
+    EXPECT_TRUE(Boxes().empty());
+    channel.Pause(100);
+    EXPECT_EQ(clock.pauses, std::vector<unsigned>{100});
 }
 
 TEST_F(VendorChannelTest, OfflineOperationsAreSilentNoOpsWithFallbacks) {
@@ -193,25 +236,9 @@ TEST_F(VendorChannelTest, FirmwareRecordFromTheReply) {
     EXPECT_EQ(clock.pauses, (std::vector<unsigned>{50, 50}));
 }
 
-TEST_F(VendorChannelTest, FirmwareReadFailures) {
+TEST_F(VendorChannelTest, FirmwareReadWithoutADriver) {
     FirmwareInfo info;
-    // Ten busy answers are retried through; eleven fail without a message.
-    AddBusy(10, 10);
-    EXPECT_TRUE(channel.ReadFirmwareInfo(info));
-    camera().Reset();
-    AddBusy(10, 11);
-    EXPECT_FALSE(channel.ReadFirmwareInfo(info));
-    EXPECT_EQ(Vendor().size(), 11u);
-    EXPECT_TRUE(Boxes().empty());
-
-    camera().Reset();
-    AddError(Op::Vendor, -1, 10, -1, 31);
-    EXPECT_FALSE(channel.ReadFirmwareInfo(info));
-    EXPECT_EQ(Vendor().size(), 1u);
-    EXPECT_TRUE(Boxes().empty());
-
     // A driver that never answers: ten checks, then the plain box.
-    camera().Reset();
     camera().Unplug();
     clock.pauses.clear();
     EXPECT_FALSE(channel.ReadFirmwareInfo(info));

@@ -14,20 +14,24 @@ namespace plat {
 
 namespace {
 
-constexpr UINT POLL_MS = 100;
-constexpr uintptr_t POLL_TIMER = 1;
+constexpr uintptr_t DELAY_TIMER = 1;
+constexpr uintptr_t SHOW_TIMER = 2;
 
+// Follows the pointer through the mouse messages the loop dispatches (an
+// input hook), and runs a timer only while a tip is pending or shown: an idle
+// program is not woken.
 class ToolTipWindow : public Window {
 public:
-    void Poll();
+    // A mouse message went by: the pointer moved or a button changed.
+    void PointerChanged();
     void Hide();
+    void Stop();
     std::vector<HWND> owners;
     std::string shown;
+    int hook = 0;
 
 protected:
-    void OnTimer(uintptr_t id) override {
-        if (id == POLL_TIMER) Poll();
-    }
+    void OnTimer(uintptr_t id) override;
     bool OnEraseBkgnd(Dc&) override { return true; }
     void OnPaint(Dc& dc) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -37,10 +41,10 @@ protected:
 
 private:
     void Show(const std::string& text, POINT at);
+    // The tool under the pointer now (0 while a button is down) and its owner.
+    HWND CurrentTool(HWND* owner);
     HWND m_tool = 0;
-    DWORD m_since = 0;
     bool m_done = false;  // shown (or refused) for this stay on the tool
-    DWORD m_shownAt = 0;
 };
 
 // Kept for the life of the process: destroying a window from a static
@@ -105,7 +109,6 @@ void ToolTipWindow::Show(const std::string& text, POINT at) {
     ShowWindow(GetSafeHwnd(), SW_SHOWNOACTIVATE);
     // Above the window it explains, without taking the activation.
     BringWindowToTop(GetSafeHwnd());
-    m_shownAt = GetTickCount();
 }
 
 void ToolTipWindow::Hide() {
@@ -115,32 +118,61 @@ void ToolTipWindow::Hide() {
     SetWindowText(GetSafeHwnd(), "");
 }
 
-void ToolTipWindow::Poll() {
+HWND ToolTipWindow::CurrentTool(HWND* owner) {
     std::erase_if(owners, [](HWND h) { return !IsWindow(h); });
+    *owner = 0;
+    if (owners.empty() || input::ButtonState() != 0) return 0;
+    HWND tool = ToolUnder(input::CursorPos(), owners, owner);
+    return tool && IsWindowVisible(*owner) ? tool : 0;
+}
+
+void ToolTipWindow::PointerChanged() {
+    HWND owner;
+    HWND tool = CurrentTool(&owner);
     if (owners.empty()) {
-        Hide();
-        KillTimer(GetSafeHwnd(), POLL_TIMER);
+        Stop();  // every owner went away without disabling its tips
         return;
     }
-    const POINT pt = input::CursorPos();
-    HWND owner = 0;
-    HWND tool = (input::ButtonState() == 0) ? ToolUnder(pt, owners, &owner) : 0;
-    const DWORD now = GetTickCount();
-    if (tool != m_tool || !tool || !IsWindowVisible(owner)) {
+    if (tool == m_tool) return;
+    Hide();
+    KillTimer(GetSafeHwnd(), SHOW_TIMER);
+    m_tool = tool;
+    // A press ends this stay: the tip comes back only after leaving and
+    // returning, or after the button is released.
+    m_done = input::ButtonState() != 0;
+    if (tool && !m_done)
+        SetTimer(GetSafeHwnd(), DELAY_TIMER, TOOLTIP_DELAY_MS);
+    else
+        KillTimer(GetSafeHwnd(), DELAY_TIMER);
+}
+
+void ToolTipWindow::OnTimer(uintptr_t id) {
+    KillTimer(GetSafeHwnd(), id);
+    if (id == SHOW_TIMER) {
         Hide();
-        m_tool = tool;
-        m_since = now;
-        m_done = input::ButtonState() != 0;
         return;
     }
-    if (!shown.empty() && now - m_shownAt >= TOOLTIP_SHOW_MS) {
-        Hide();
+    if (id != DELAY_TIMER) return;
+    HWND owner;
+    // The pointer may have left our windows without a message on the way.
+    if (CurrentTool(&owner) != m_tool || !m_tool || m_done) {
+        PointerChanged();
         return;
     }
-    if (m_done || now - m_since < TOOLTIP_DELAY_MS) return;
     m_done = true;
-    std::string text = AskText(GetSafeHwnd(), owner, tool);
-    if (!text.empty()) Show(text, pt);
+    std::string text = AskText(GetSafeHwnd(), owner, m_tool);
+    if (text.empty()) return;
+    Show(text, input::CursorPos());
+    SetTimer(GetSafeHwnd(), SHOW_TIMER, TOOLTIP_SHOW_MS);
+}
+
+void ToolTipWindow::Stop() {
+    Hide();
+    KillTimer(GetSafeHwnd(), DELAY_TIMER);
+    KillTimer(GetSafeHwnd(), SHOW_TIMER);
+    m_tool = 0;
+    if (hook) RemoveInputHook(hook);
+    hook = 0;
 }
 
 }  // namespace
@@ -159,7 +191,14 @@ bool EnableToolTips(HWND owner, bool enable) {
     auto it = std::find(owners.begin(), owners.end(), owner);
     if (enable && it == owners.end()) owners.push_back(owner);
     if (!enable && it != owners.end()) owners.erase(it);
-    if (!owners.empty()) SetTimer(g_tip->GetSafeHwnd(), POLL_TIMER, POLL_MS);
+    if (owners.empty()) {
+        g_tip->Stop();
+    } else {
+        if (!g_tip->hook) g_tip->hook = AddInputHook([](const MSG&) {
+                if (g_tip && g_tip->GetSafeHwnd()) g_tip->PointerChanged();
+            });
+        g_tip->PointerChanged();
+    }
     return true;
 }
 

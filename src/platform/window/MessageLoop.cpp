@@ -91,6 +91,35 @@ struct QueueHolder {
 
 thread_local QueueHolder t_holder;
 
+struct InputHookEntry {
+    int id = 0;
+    InputHook hook;  // empty once removed
+};
+// Per thread; removed entries are dropped when no hook is running, so a
+// hook may remove itself (or others) safely.
+thread_local std::vector<InputHookEntry> t_inputHooks;
+thread_local int t_hooksRunning = 0;
+
+bool IsInputMessage(UINT message) {
+    return (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONUP) ||
+           (message >= WM_KEYDOWN && message <= WM_SYSKEYUP);
+}
+
+// True when hooks ran (they may have destroyed the message's window).
+bool RunInputHooks(const MSG& msg) {
+    if (t_inputHooks.empty() || !IsInputMessage(msg.message)) return false;
+    ++t_hooksRunning;
+    // By index: a hook may add entries, which moves the vector.
+    for (size_t i = 0; i < t_inputHooks.size(); ++i) {
+        if (!t_inputHooks[i].hook) continue;
+        InputHook hook = t_inputHooks[i].hook;
+        hook(msg);
+    }
+    if (--t_hooksRunning == 0) std::erase_if(t_inputHooks, [](const InputHookEntry& e) { return !e.hook; });
+    return true;
+}
+
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     WindowState* ws = Find(hwnd);
@@ -349,6 +378,7 @@ void WaitMessage() {
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg->hwnd) return 0;
+    if (RunInputHooks(*msg) && !IsWindow(msg->hwnd)) return 0;
     if (msg->message == WM_PAINT) {
         DispatchPaint(msg->hwnd);
         return 0;
@@ -390,6 +420,19 @@ int PumpPending() {
     FlushSurfaces();
     CurrentDisplay().Flush();
     return count;
+}
+
+int AddInputHook(InputHook hook) {
+    static std::atomic<int> nextId{1};
+    const int id = nextId++;
+    t_inputHooks.push_back(InputHookEntry{id, std::move(hook)});
+    return id;
+}
+
+void RemoveInputHook(int id) {
+    for (InputHookEntry& e : t_inputHooks)
+        if (e.id == id) e.hook = nullptr;
+    if (t_hooksRunning == 0) std::erase_if(t_inputHooks, [](const InputHookEntry& e) { return !e.hook; });
 }
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse) {

@@ -59,6 +59,15 @@ bool RunModalLoop(const std::function<bool()>& done);
 // waiting; returns the number of messages dispatched.
 int PumpPending();
 
+// Input hooks: each sees the mouse and key messages (client and non-client)
+// the calling thread's loops dispatch, just before their window does, as a
+// message filter hook would. Tool tips follow the pointer this way instead of
+// sampling it, so an idle program stays asleep. Returns an id for
+// RemoveInputHook; a hook may add or remove hooks while it runs.
+using InputHook = std::function<void(const MSG& msg)>;
+int AddInputHook(InputHook hook);
+void RemoveInputHook(int id);
+
 // Timers: WM_TIMER (wParam id) to the window every `elapse` ms; setting an
 // id again restarts it. A timer is not queued twice: a late loop gets one
 // WM_TIMER, not a burst. Returns the id, 0 on failure.

@@ -105,5 +105,30 @@ TEST_F(StaticTest, APanelsToolTipTextComesFromTheWindowAboveIt) {
     EXPECT_EQ(test::ShownToolTip(), "");
 }
 
+TEST_F(StaticTest, EnabledToolTipsLeaveAnIdleLoopAsleep) {
+    auto* b = new Button;
+    ASSERT_TRUE(b->Create(WS_VISIBLE, RECT{10, 10, 110, 40}, host.GetSafeHwnd(), 111, "B"));
+    b->SetAutoDelete(true);
+    host.tips[111] = "Image Resolution";
+    ASSERT_TRUE(EnableToolTips(host.GetSafeHwnd()));
+    test::MoveMouse(test::ControlCenter(host.GetSafeHwnd(), 111));
+    test::RunFor(TOOLTIP_DELAY_MS + 200);
+    EXPECT_EQ(test::ShownToolTip(), "Image Resolution");
+    // Off the control the tip goes, and nothing is left to time.
+    test::MoveMouse(At(300, 250));
+    EXPECT_EQ(test::ShownToolTip(), "");
+    constexpr uintptr_t WAKE = 0x7FFF0001;
+    SetTimer(0, WAKE, 400);
+    int others = 0;
+    MSG msg;
+    while (GetMessage(&msg) && !(msg.message == WM_TIMER && msg.hwnd == 0 && msg.wParam == WAKE)) {
+        ++others;
+        DispatchMessage(&msg);
+    }
+    KillTimer(0, WAKE);
+    EXPECT_EQ(others, 0) << "the loop woke for something else while idle";
+    EnableToolTips(host.GetSafeHwnd(), false);
+}
+
 }  // namespace
 }  // namespace plat::testing

@@ -13,6 +13,7 @@
 #include "platform/test/DisplayChoice.h"
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"
+#include "support/X11Screen.h"
 #include "support/X11TestDisplay.h"
 
 namespace plat {
@@ -48,11 +49,7 @@ protected:
     }
     COLORREF RootPixel(int x, int y) {
         XSync(m_x, False);
-        XImage* img = XGetImage(m_x, DefaultRootWindow(m_x), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return CLR_INVALID;
-        unsigned long p = XGetPixel(img, 0, 0);
-        XDestroyImage(img);
-        return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+        return ::RootPixel(m_x, x, y);
     }
     X11Host host;
     ::Display* m_x = nullptr;

@@ -24,6 +24,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/RecordingWindow.h"
 #include "support/SampleApp.h"
+#include "support/X11Screen.h"
 #include "support/X11TestDisplay.h"
 
 #include <X11/Xlib.h>
@@ -69,11 +70,7 @@ protected:
     }
 
     COLORREF RootPixel(int x, int y) {
-        XImage* img = XGetImage(m_x, DefaultRootWindow(m_x), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return CLR_INVALID;
-        unsigned long p = XGetPixel(img, 0, 0);
-        XDestroyImage(img);
-        return RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+        return ::RootPixel(m_x, x, y);
     }
 
     // The top-level X window under the pointer after moving it to (x, y).

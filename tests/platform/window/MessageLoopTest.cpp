@@ -232,3 +232,37 @@ TEST_F(MessageLoopTest, HiddenWindowsArePaintedWhenShown) {
 }
 
 }  // namespace
+
+TEST_F(MessageLoopTest, InputHooksSeeMouseAndKeyMessagesBeforeTheirWindow) {
+    RecordingWindow w;
+    Create(w);
+    test::RunUntilIdle();
+    // Each message seen, with how many of its kind the window had got then.
+    std::vector<std::pair<UINT, int>> first, second;
+    int secondId = 0;
+    const int firstId = AddInputHook([&](const MSG& m) {
+        first.emplace_back(m.message, w.Count(m.message));
+        // A hook may add another while it runs.
+        if (m.message == WM_LBUTTONUP && !secondId)
+            secondId = AddInputHook([&](const MSG& m2) { second.emplace_back(m2.message, w.Count(m2.message)); });
+    });
+    PostMessage(w.GetSafeHwnd(), UM_PING, 0, 0);
+    test::MouseDown(POINT{50, 50});
+    test::MouseUp(POINT{50, 50});
+    const std::vector<std::pair<UINT, int>> click{{WM_MOUSEMOVE, 0}, {WM_LBUTTONDOWN, 0},
+                                                   {WM_MOUSEMOVE, 1}, {WM_LBUTTONUP, 0}};
+    EXPECT_EQ(first, click);  // the private message is not input
+    EXPECT_EQ(w.Count(WM_LBUTTONUP), 1);
+
+    RemoveInputHook(firstId);
+    first.clear();
+    second.clear();
+    test::PressKey('A');
+    const std::vector<std::pair<UINT, int>> key{{WM_KEYDOWN, 0}, {WM_CHAR, 0}, {WM_KEYUP, 0}};
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, key);
+    RemoveInputHook(secondId);
+    second.clear();
+    test::Click(POINT{50, 50});
+    EXPECT_TRUE(second.empty());
+}
