@@ -1,6 +1,7 @@
 #include "device/RawConvert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,19 +23,30 @@ constexpr int MIN_COEFFICIENT = -256;
 constexpr int MAX_COEFFICIENT = 255;
 
 // Unsigned 32-bit on purpose: the camera's own arithmetic, wrap included.
-inline uint16_t WhiteBalance(uint32_t v, uint32_t gain) {
-    return uint16_t(std::min(MAX_SAMPLE, ((v * gain) >> 6) * 3u));
+template <typename Gain>
+inline uint16_t WhiteBalance(uint16_t v, Gain gain) {
+    return uint16_t(std::min(MAX_SAMPLE, ((uint32_t(v) * uint32_t(gain)) >> 6) * 3u));
 }
 
-// One raw row, white-balanced and split into its even and odd columns.
-void SplitRow(const uint16_t* __restrict samples, int width, uint32_t evenGain, uint32_t oddGain,
-              uint16_t* __restrict even, uint16_t* __restrict odd) {
+template <typename Gain>
+void SplitRowWith(const uint16_t* __restrict samples, int width, Gain evenGain, Gain oddGain,
+                  uint16_t* __restrict even, uint16_t* __restrict odd) {
     const int pairs = width / 2;
     for (int k = 0; k < pairs; ++k) {
         even[k] = WhiteBalance(samples[2 * k], evenGain);
         odd[k] = WhiteBalance(samples[2 * k + 1], oddGain);
     }
     if (width & 1) even[pairs] = WhiteBalance(samples[width - 1], evenGain);
+}
+
+// One raw row, white-balanced and split into its even and odd columns. Gains
+// of 16 bits (all the camera sends) cannot wrap, and multiply in 16-bit lanes.
+void SplitRow(const uint16_t* samples, int width, uint32_t evenGain, uint32_t oddGain, uint16_t* even,
+              uint16_t* odd) {
+    if (evenGain <= UINT16_MAX && oddGain <= UINT16_MAX)
+        SplitRowWith(samples, width, uint16_t(evenGain), uint16_t(oddGain), even, odd);
+    else
+        SplitRowWith(samples, width, evenGain, oddGain, even, odd);
 }
 
 // The interior sites of one column parity in one row. The `own` half rows
@@ -52,8 +64,8 @@ struct Sites {
 
 // Green sites: green from the centre and the four diagonals; the colour
 // above and below, the colour left and right.
-void GreenSites(const Sites& s, int32_t* __restrict green, int32_t* __restrict vertical,
-                int32_t* __restrict horizontal) {
+void GreenSites(const Sites& s, int16_t* __restrict green, int16_t* __restrict vertical,
+                int16_t* __restrict horizontal) {
     const uint16_t* __restrict above = s.ownAbove;
     const uint16_t* __restrict centre = s.ownCentre;
     const uint16_t* __restrict below = s.ownBelow;
@@ -62,15 +74,15 @@ void GreenSites(const Sites& s, int32_t* __restrict green, int32_t* __restrict v
     const uint16_t* __restrict otherBelow = s.otherBelow;
     for (int i = 0; i < s.count; ++i) {
         const uint32_t diagonal = uint32_t(otherAbove[i]) + otherAbove[i + 1] + otherBelow[i] + otherBelow[i + 1];
-        green[i] = int32_t((centre[i] + diagonal) / 5);
-        vertical[i] = int32_t((uint32_t(above[i]) + below[i]) / 2);
-        horizontal[i] = int32_t((uint32_t(side[i]) + side[i + 1]) / 2);
+        green[i] = int16_t((centre[i] + diagonal) / 5);
+        vertical[i] = int16_t((uint32_t(above[i]) + below[i]) / 2);
+        horizontal[i] = int16_t((uint32_t(side[i]) + side[i + 1]) / 2);
     }
 }
 
 // Red or blue sites: their own colour, green from the four beside them, the
 // other colour from the four diagonals.
-void ColourSites(const Sites& s, int32_t* __restrict own, int32_t* __restrict green, int32_t* __restrict other) {
+void ColourSites(const Sites& s, int16_t* __restrict own, int16_t* __restrict green, int16_t* __restrict other) {
     const uint16_t* __restrict above = s.ownAbove;
     const uint16_t* __restrict centre = s.ownCentre;
     const uint16_t* __restrict below = s.ownBelow;
@@ -79,26 +91,28 @@ void ColourSites(const Sites& s, int32_t* __restrict own, int32_t* __restrict gr
     const uint16_t* __restrict otherBelow = s.otherBelow;
     for (int i = 0; i < s.count; ++i) {
         const uint32_t diagonal = uint32_t(otherAbove[i]) + otherAbove[i + 1] + otherBelow[i] + otherBelow[i + 1];
-        own[i] = centre[i];
-        green[i] = int32_t((uint32_t(above[i]) + below[i] + side[i] + side[i + 1]) / 4);
-        other[i] = int32_t(diagonal / 4);
+        own[i] = int16_t(centre[i]);
+        green[i] = int16_t((uint32_t(above[i]) + below[i] + side[i] + side[i + 1]) / 4);
+        other[i] = int16_t(diagonal / 4);
     }
 }
 
-inline int32_t MatrixOutput(int32_t sum) { return std::min(int32_t(MAX_SAMPLE), std::max(0, sum) >> 6); }
+inline int16_t MatrixOutput(int32_t sum) { return int16_t(std::min(int32_t(MAX_SAMPLE), std::max(0, sum) >> 6)); }
 
-void ApplyMatrix(int count, int32_t* __restrict r, int32_t* __restrict g, int32_t* __restrict b, const int* m) {
-    const int32_t m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7], m8 = m[8];
+// Colours of 10 bits and coefficients of 9 multiply in 16-bit lanes into
+// 32-bit sums.
+void ApplyMatrix(int count, int16_t* __restrict r, int16_t* __restrict g, int16_t* __restrict b, const int16_t* m) {
+    const int16_t m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7], m8 = m[8];
     for (int i = 0; i < count; ++i) {
-        const int32_t red = r[i], green = g[i], blue = b[i];
-        r[i] = MatrixOutput(m0 * red + m1 * green + m2 * blue);
-        g[i] = MatrixOutput(m3 * red + m4 * green + m5 * blue);
-        b[i] = MatrixOutput(m6 * red + m7 * green + m8 * blue);
+        const int16_t red = r[i], green = g[i], blue = b[i];
+        r[i] = MatrixOutput(int32_t(m0) * red + int32_t(m1) * green + int32_t(m2) * blue);
+        g[i] = MatrixOutput(int32_t(m3) * red + int32_t(m4) * green + int32_t(m5) * blue);
+        b[i] = MatrixOutput(int32_t(m6) * red + int32_t(m7) * green + int32_t(m8) * blue);
     }
 }
 
 // Every other pixel of a BMP row, from `out` on.
-void StoreSites(int count, const int32_t* __restrict r, const int32_t* __restrict g, const int32_t* __restrict b,
+void StoreSites(int count, const int16_t* __restrict r, const int16_t* __restrict g, const int16_t* __restrict b,
                 uint8_t* __restrict out) {
     for (int i = 0; i < count; ++i) {
         out[6 * i] = RAW_TONE_TABLE[b[i]];
@@ -112,7 +126,7 @@ struct Job {
     int width;
     int height;
     uint32_t gains[4];
-    int matrix[9];
+    int16_t matrix[9];
     uint8_t* pixels;  // the first stored row, the raw picture's last
     size_t rowBytes;
 };
@@ -123,7 +137,7 @@ bool ConvertBand(const Job& job, int first, int last) {
     const int width = job.width;
     const size_t half = size_t(width + 1) / 2;
     std::unique_ptr<uint16_t[]> ring(new (std::nothrow) uint16_t[4 * 2 * half]);
-    std::unique_ptr<int32_t[]> colours(new (std::nothrow) int32_t[6 * half]);
+    std::unique_ptr<int16_t[]> colours(new (std::nothrow) int16_t[6 * half]);
     if (!ring || !colours) return false;
 
     // Rows y - 1, y and y + 1 are always in different slots of four.
@@ -134,12 +148,12 @@ bool ConvertBand(const Job& job, int first, int last) {
         SplitRow(job.samples + size_t(y) * width, width, job.gains[odd ? 0 : 3], job.gains[odd ? 1 : 2], evenHalf(y),
                  evenHalf(y) + half);
     };
-    int32_t* const redEven = colours.get();
-    int32_t* const greenEven = redEven + half;
-    int32_t* const blueEven = greenEven + half;
-    int32_t* const redOdd = blueEven + half;
-    int32_t* const greenOdd = redOdd + half;
-    int32_t* const blueOdd = greenOdd + half;
+    int16_t* const redEven = colours.get();
+    int16_t* const greenEven = redEven + half;
+    int16_t* const blueEven = greenEven + half;
+    int16_t* const redOdd = blueEven + half;
+    int16_t* const greenOdd = redOdd + half;
+    int16_t* const blueOdd = greenOdd + half;
     const int evenCount = (width - 2) / 2;  // columns 2, 4, ... up to width - 2
     const int oddCount = (width - 1) / 2;   // columns 1, 3, ... up to width - 2
 
@@ -208,7 +222,8 @@ bool ConvertRawSamples(const uint16_t* samples, int width, int height, const Raw
     Job job{samples, width, height, {}, {}, bmp + RAW_BMP_HEADER_SIZE, RawBmpRowBytes(width)};
     std::copy(std::begin(colour.gains), std::end(colour.gains), job.gains);
     // Nine-bit coefficients keep every sum inside 32 bits.
-    for (int i = 0; i < 9; ++i) job.matrix[i] = std::clamp(colour.matrix[i], MIN_COEFFICIENT, MAX_COEFFICIENT);
+    for (int i = 0; i < 9; ++i)
+        job.matrix[i] = int16_t(std::clamp(colour.matrix[i], MIN_COEFFICIENT, MAX_COEFFICIENT));
     PutHeader(bmp, width, height);
 
     const int split = 1 + (height - 2) / 2;
