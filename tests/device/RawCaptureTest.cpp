@@ -117,8 +117,21 @@ protected:
     CRawCapture m_capture{m_channel};
 };
 
+// The file calls as they are, noting the cursor shown when the BMP is created.
+class CursorAtOpen : public testing_support::FailingFileAccess {
+public:
+    int Open(const char* path, int flags, mode_t mode) override {
+        cursors.push_back(plat::GetCursor());
+        return FailingFileAccess::Open(path, flags, mode);
+    }
+    std::vector<plat::HCURSOR> cursors;
+};
+
 TEST_F(RawCaptureTest, CapturesAPictureWithAnOddRowLength) {
+    CursorAtOpen files;
     ASSERT_EQ(m_capture.CaptureRawPicture("090307-140509.BMP"), 1);
+    ASSERT_FALSE(files.cursors.empty());
+    EXPECT_EQ(files.cursors[0], plat::LoadCursor(plat::IDC_WAIT));
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(m_capture.WrittenPath(), "090307-140509.BMP");
     // The sample file and every by-product are gone; no temporary file is left.
