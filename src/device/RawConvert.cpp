@@ -62,27 +62,15 @@ struct Sites {
     int count;
 };
 
-// Green sites: green from the centre and the four diagonals; the colour
-// above and below, the colour left and right.
-void GreenSites(const Sites& s, int16_t* __restrict green, int16_t* __restrict vertical,
-                int16_t* __restrict horizontal) {
-    const uint16_t* __restrict above = s.ownAbove;
-    const uint16_t* __restrict centre = s.ownCentre;
-    const uint16_t* __restrict below = s.ownBelow;
-    const uint16_t* __restrict otherAbove = s.otherAbove;
-    const uint16_t* __restrict side = s.otherCentre;
-    const uint16_t* __restrict otherBelow = s.otherBelow;
-    for (int i = 0; i < s.count; ++i) {
-        const uint32_t diagonal = uint32_t(otherAbove[i]) + otherAbove[i + 1] + otherBelow[i] + otherBelow[i + 1];
-        green[i] = int16_t((centre[i] + diagonal) / 5);
-        vertical[i] = int16_t((uint32_t(above[i]) + below[i]) / 2);
-        horizontal[i] = int16_t((uint32_t(side[i]) + side[i + 1]) / 2);
-    }
-}
+enum class Site { GREEN, COLOUR };
 
-// Red or blue sites: their own colour, green from the four beside them, the
-// other colour from the four diagonals.
-void ColourSites(const Sites& s, int16_t* __restrict own, int16_t* __restrict green, int16_t* __restrict other) {
+// Green sites: green from the centre and the four diagonals, then the colour
+// above and below, then the colour left and right. Red or blue sites: their
+// own colour, green from the four beside them, the other colour from the
+// four diagonals.
+template <Site KIND>
+void InterpolateSites(const Sites& s, int16_t* __restrict first, int16_t* __restrict second,
+                      int16_t* __restrict third) {
     const uint16_t* __restrict above = s.ownAbove;
     const uint16_t* __restrict centre = s.ownCentre;
     const uint16_t* __restrict below = s.ownBelow;
@@ -91,9 +79,15 @@ void ColourSites(const Sites& s, int16_t* __restrict own, int16_t* __restrict gr
     const uint16_t* __restrict otherBelow = s.otherBelow;
     for (int i = 0; i < s.count; ++i) {
         const uint32_t diagonal = uint32_t(otherAbove[i]) + otherAbove[i + 1] + otherBelow[i] + otherBelow[i + 1];
-        own[i] = int16_t(centre[i]);
-        green[i] = int16_t((uint32_t(above[i]) + below[i] + side[i] + side[i + 1]) / 4);
-        other[i] = int16_t(diagonal / 4);
+        if constexpr (KIND == Site::GREEN) {
+            first[i] = int16_t((centre[i] + diagonal) / 5);
+            second[i] = int16_t((uint32_t(above[i]) + below[i]) / 2);
+            third[i] = int16_t((uint32_t(side[i]) + side[i + 1]) / 2);
+        } else {
+            first[i] = int16_t(centre[i]);
+            second[i] = int16_t((uint32_t(above[i]) + below[i] + side[i] + side[i + 1]) / 4);
+            third[i] = int16_t(diagonal / 4);
+        }
     }
 }
 
@@ -170,11 +164,11 @@ bool ConvertBand(const Job& job, int first, int last) {
         const Sites evenSites{aboveEven + 1, centreEven + 1, belowEven + 1, aboveOdd, centreOdd, belowOdd, evenCount};
         const Sites oddSites{aboveOdd, centreOdd, belowOdd, aboveEven, centreEven, belowEven, oddCount};
         if (y & 1) {
-            ColourSites(evenSites, redEven, greenEven, blueEven);
-            GreenSites(oddSites, greenOdd, blueOdd, redOdd);
+            InterpolateSites<Site::COLOUR>(evenSites, redEven, greenEven, blueEven);
+            InterpolateSites<Site::GREEN>(oddSites, greenOdd, blueOdd, redOdd);
         } else {
-            GreenSites(evenSites, greenEven, redEven, blueEven);
-            ColourSites(oddSites, blueOdd, greenOdd, redOdd);
+            InterpolateSites<Site::GREEN>(evenSites, greenEven, redEven, blueEven);
+            InterpolateSites<Site::COLOUR>(oddSites, blueOdd, greenOdd, redOdd);
         }
         ApplyMatrix(evenCount, redEven, greenEven, blueEven, job.matrix);
         ApplyMatrix(oddCount, redOdd, greenOdd, blueOdd, job.matrix);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "camchip/emulator/VirtualCamera.h"
+#include "device/DeviceFixture.h"
 #include "device/ProgressBar.h"
 #include "device/RawConvert.h"
 #include "files/AppDirectory.h"
@@ -91,17 +92,8 @@ protected:
         m_app.Write("USB_CAM.INI", ini.str());
     }
 
-    static std::vector<RequestRecord> Vendor() {
-        std::vector<RequestRecord> out;
-        for (const RequestRecord& r : camera().Requests())
-            if (r.op == Op::Vendor) out.push_back(r);
-        return out;
-    }
-    static size_t Count(Op op) {
-        size_t n = 0;
-        for (const RequestRecord& r : camera().Requests()) n += r.op == op;
-        return n;
-    }
+    static std::vector<RequestRecord> Vendor() { return device_test::VendorRequests(); }
+    static size_t Count(Op op) { return device_test::CountRequests(op); }
     static std::vector<Box> Boxes() {
         std::vector<Box> out;
         for (const auto& box : plat::test::MessageBoxes()) out.push_back({box.text, box.icon});
@@ -174,33 +166,15 @@ TEST_F(RawCaptureTest, CapturesAPictureWithAnOddRowLength) {
 }
 
 TEST_F(RawCaptureTest, EveryFailureEndsCleanly) {
+    using device_test::CameraFault;
     auto error = [](Op op, int request, int value, int index, uint32_t code) {
-        Fault f;
-        f.kind = Fault::Kind::Error;
-        f.op = op;
-        f.request = request;
-        f.value = value;
-        f.index = index;
-        f.code = code;
-        return f;
+        return CameraFault(Fault::Kind::Error, op, request, value, index, code);
     };
     auto word = [](int offset, uint32_t value) {
-        Fault f;
-        f.kind = Fault::Kind::ReplyWord;
-        f.request = CAMCHIP_REQUEST_SEQUENCE;
-        f.value = 2;
-        f.index = 5;
-        f.offset = offset;
-        f.code = value;
-        return f;
+        return CameraFault(Fault::Kind::ReplyWord, Op::Vendor, CAMCHIP_REQUEST_SEQUENCE, 2, 5, value, offset);
     };
     auto busy = [](int request, int value, int index) {
-        Fault f;
-        f.kind = Fault::Kind::Busy;
-        f.request = request;
-        f.value = value;
-        f.index = index;
-        return f;
+        return CameraFault(Fault::Kind::Busy, Op::Vendor, request, value, index);
     };
     const int SEQ = CAMCHIP_REQUEST_SEQUENCE, SET = CAMCHIP_REQUEST_SETTING;
     struct Case {
@@ -391,13 +365,7 @@ TEST_F(RawCaptureTest, PanelNamesTheFileAndOpensItOnlyWhenAsked) {
               (std::vector<std::string>{"090307-140509.BMP", "090307-140509_2.BMP", "090307-140510.BMP"}));
     // A failed capture opens nothing.
     when.tm_sec = 11;
-    camera().AddFault([] {
-        Fault f;
-        f.kind = Fault::Kind::Error;
-        f.op = Op::SaveRaw;
-        f.code = CAMCHIP_ERR_IO;
-        return f;
-    }());
+    camera().AddFault(device_test::CameraFault(Fault::Kind::Error, Op::SaveRaw, -1, -1, -1, CAMCHIP_ERR_IO));
     EXPECT_EQ(m_capture.CaptureForPanel(when, true), "");
 }
 

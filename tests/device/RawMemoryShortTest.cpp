@@ -3,31 +3,20 @@
 // of its own, because it replaces the allocation functions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "device/RawCapture.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/test/TestSeam.h"
+#include "support/FailingNew.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// Allocations of this size and above fail while set; the message box and
-// the test's own bookkeeping stay far below it.
-bool g_failLarge = false;
+// The message box and the test's own bookkeeping stay far below this.
 constexpr std::size_t LARGE = std::size_t(1) << 20;
-
-void* Allocate(std::size_t size) { return g_failLarge && size >= LARGE ? nullptr : std::malloc(size ? size : 1); }
-
-void* AllocateOrThrow(std::size_t size) {
-    void* p = Allocate(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
 
 class NoPauses : public IDeviceClock {
 public:
@@ -35,17 +24,6 @@ public:
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST(RawMemoryShort, ConversionShowsInsufficientMemory) {
     TempDir folder;
@@ -58,9 +36,9 @@ TEST(RawMemoryShort, ConversionShowsInsufficientMemory) {
     CRawCapture capture(channel);
     plat::test::ClearMessageBoxes();
 
-    g_failLarge = true;
+    g_failAllocationsFrom = LARGE;
     const bool converted = capture.ConvertRawFile("short.BMP", 1024, 512);
-    g_failLarge = false;
+    g_failAllocationsFrom = 0;
     EXPECT_FALSE(converted);
     const auto boxes = plat::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
