@@ -201,7 +201,11 @@ int CVendorChannel::SetCustomSize(int width, int height) {
         return code;
     }
     m_clock.Pause(STEP_PAUSE_MS);
-    code = VendorCommandBulkRead(CAMCHIP_REQUEST_SETTING, CMD_CUSTOM_SIZE, CUSTOM_SIZE_APPLY, REPLY_SIZE, m_reply);
+    return SendOnce(CAMCHIP_REQUEST_SETTING, CMD_CUSTOM_SIZE, CUSTOM_SIZE_APPLY);
+}
+
+int CVendorChannel::SendOnce(uint8_t request, uint16_t value, uint16_t index) {
+    const int code = VendorCommandBulkRead(request, value, index, REPLY_SIZE, m_reply);
     if (code != CAMCHIP_OK) ShowDriverError(code);
     return code;
 }

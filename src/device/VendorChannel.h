@@ -74,6 +74,9 @@ public:
     // it; 0 or the failing call's code.
     int SetCustomSize(int width, int height);
     int SetCameraClock(const std::tm& localTime);
+    // One request into the reply buffer, without busy retries, whatever the
+    // connected flag says; a non-zero answer is shown. Returns the answer.
+    int SendOnce(uint8_t request, uint16_t value, uint16_t index);
 
     // Sequence request 0xA0 (procedure in the value, step in the index),
     // sent once: busy is a driver error like any other code. Shows nothing;

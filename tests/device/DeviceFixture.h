@@ -58,6 +58,35 @@ inline void LoadRuntimeSkin() {
 
 inline camchip::emu::VirtualCamera& Camera() { return camchip::emu::VirtualCamera::Instance(); }
 
+// A camera fault; `times` -1 hits every matching call.
+inline camchip::emu::Fault CameraFault(camchip::emu::Fault::Kind kind, camchip::emu::Op op, int request, int value,
+                                       int index, uint32_t code = 0, int offset = 0, int times = 1) {
+    camchip::emu::Fault f;
+    f.kind = kind;
+    f.op = op;
+    f.request = request;
+    f.value = value;
+    f.index = index;
+    f.code = code;
+    f.offset = offset;
+    f.times = times;
+    return f;
+}
+
+// The vendor requests the camera saw, without driver checks and transfers.
+inline std::vector<camchip::emu::RequestRecord> VendorRequests() {
+    std::vector<camchip::emu::RequestRecord> out;
+    for (const camchip::emu::RequestRecord& r : Camera().Requests())
+        if (r.op == camchip::emu::Op::Vendor) out.push_back(r);
+    return out;
+}
+
+inline size_t CountRequests(camchip::emu::Op op) {
+    size_t n = 0;
+    for (const camchip::emu::RequestRecord& r : Camera().Requests()) n += r.op == op;
+    return n;
+}
+
 inline std::vector<std::string> BoxTexts() {
     std::vector<std::string> out;
     for (const auto& box : plat::test::MessageBoxes()) out.push_back(box.text);

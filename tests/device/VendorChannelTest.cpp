@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camchip/emulator/VirtualCamera.h"
+#include "device/DeviceFixture.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/test/TestSeam.h"
 
@@ -38,35 +39,13 @@ protected:
 
     static camchip::emu::VirtualCamera& camera() { return camchip::emu::VirtualCamera::Instance(); }
 
-    // The vendor requests the camera saw, without driver checks and transfers.
-    static std::vector<RequestRecord> Vendor() {
-        std::vector<RequestRecord> out;
-        for (const RequestRecord& r : camera().Requests())
-            if (r.op == Op::Vendor) out.push_back(r);
-        return out;
-    }
-    static size_t Count(Op op) {
-        size_t n = 0;
-        for (const RequestRecord& r : camera().Requests()) n += r.op == op;
-        return n;
-    }
+    static std::vector<RequestRecord> Vendor() { return device_test::VendorRequests(); }
+    static size_t Count(Op op) { return device_test::CountRequests(op); }
     static void AddBusy(int value, int times) {
-        Fault f;
-        f.kind = Fault::Kind::Busy;
-        f.value = value;
-        f.times = times;
-        camera().AddFault(f);
+        camera().AddFault(device_test::CameraFault(Fault::Kind::Busy, Op::Vendor, -1, value, -1, 0, 0, times));
     }
     static void AddError(Op op, int request, int value, int index, int code) {
-        Fault f;
-        f.kind = Fault::Kind::Error;
-        f.op = op;
-        f.request = request;
-        f.value = value;
-        f.index = index;
-        f.code = uint32_t(code);
-        f.times = -1;
-        camera().AddFault(f);
+        camera().AddFault(device_test::CameraFault(Fault::Kind::Error, op, request, value, index, uint32_t(code), 0, -1));
     }
     static std::vector<std::string> Boxes() {
         std::vector<std::string> out;

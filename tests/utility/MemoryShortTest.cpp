@@ -8,29 +8,19 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "support/FailingNew.h"
+
 namespace {
-
-bool g_failAllocations = false;
-
-void* Allocate(std::size_t size) { return g_failAllocations ? nullptr : std::malloc(size ? size : 1); }
-
-void* AllocateOrThrow(std::size_t size) {
-    void* p = Allocate(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
 
 // Runs `save` with every allocation failing.
 template <typename Save>
 int WhileMemoryIsShort(Save save) {
-    g_failAllocations = true;
+    g_failAllocationsFrom = 1;
     int result = save();
-    g_failAllocations = false;
+    g_failAllocationsFrom = 0;
     return result;
 }
 
@@ -52,18 +42,6 @@ protected:
 };
 
 }  // namespace
-
-// Every form, so that what one allocates another may free.
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST_F(MemoryShort, SavingTheCameraListGivesOneOfItsCodes) {
     CSupportManager manager;
