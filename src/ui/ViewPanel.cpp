@@ -91,12 +91,9 @@ void CViewPanel::CreateControls() {
                       IBS_HOVER | IBS_TOGGLE);
     CreateStateButton(m_whiteCrossLine, at(WHITE_AT), self, ID_WHITE_CROSS_LINE, "Interface\\WhiteCrossLineButton.png",
                       IBS_HOVER | IBS_TOGGLE);
-    if (state.crossLine == CROSS_LINE_BLACK)
-        m_blackCrossLine.SetCheck(true);
-    else if (state.crossLine == CROSS_LINE_WHITE)
-        m_whiteCrossLine.SetCheck(true);
-    else
-        state.crossLine = CROSS_LINE_NONE;
+    if (state.crossLine != CROSS_LINE_BLACK && state.crossLine != CROSS_LINE_WHITE) state.crossLine = CROSS_LINE_NONE;
+    m_blackCrossLine.SetCheck(state.crossLine == CROSS_LINE_BLACK);
+    m_whiteCrossLine.SetCheck(state.crossLine == CROSS_LINE_WHITE);
 
     CreateLabel(m_labels[1], at(CHANNEL_LABEL_AT), self, "Interface\\ChannelLabel.png");
     for (size_t c = 0; c < 3; ++c) {
@@ -117,6 +114,7 @@ void CViewPanel::CreateControls() {
     CreateLabel(m_labels[2], at(FOCUS_LABEL_AT), self, "Interface\\FocusRefLabel.png");
     const POINT box = at(FOCUS_BOX_AT);
     m_focusBox.CreateCheckBox(box.x, box.y, self, ID_FOCUS);
+    m_focusBox.SetCheck(false);
     const POINT value = at(FOCUS_VALUE_AT);
     m_focusValue.Create(value.x, value.y, self, "Interface\\FocusRefValue.png", "Interface\\FocusRefValueDisable.png",
                         NO_TOOLTIP_ID, VALUE_BOX_FLAGS);
