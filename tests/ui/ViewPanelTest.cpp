@@ -4,6 +4,8 @@
 // pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PanelFixture.h"
 #include "capture/ViewOptions.h"
 #include "device/CameraConnection.h"
@@ -296,6 +298,12 @@ TEST_F(PanelTest, ADisabledPanelShowsEveryChildDisabled) {
         plat::test::RunUntilIdle();
         EXPECT_EQ(plat::test::WindowPixel(child, c.x, c.y), enabled);
     }
+    // Both panels as the main window disables them while it records.
+    plat::EnableWindow(adjust.GetSafeHwnd(), false);
+    plat::EnableWindow(view.GetSafeHwnd(), false);
+    plat::test::RunUntilIdle();
+    std::filesystem::create_directories(ZX_SCREENSHOT_DIR);
+    EXPECT_TRUE(plat::test::SaveWindowScreenshot(host.GetSafeHwnd(), ZX_SCREENSHOT_DIR "/panels-disabled.png"));
 }
 
 TEST_F(PanelTest, AMissingPictureMeansNoPanel) {
