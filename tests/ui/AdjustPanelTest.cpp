@@ -64,6 +64,10 @@ protected:
         ASSERT_TRUE(plat::test::ClickControl(adjust.GetSafeHwnd(), int(id)));
         plat::test::RunUntilIdle();
     }
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     // A colour setting file in the application directory.
     std::string WriteCsd(const std::string& name, int red, int green, int blue) {
         EXPECT_TRUE(SaveUserColorSetting(red, green, blue, m_dir.File(name).c_str()));
@@ -305,9 +309,7 @@ TEST_F(AdjustPanelTest, ColourFilesSaveAndLoadTheGainsThroughTheDialogs) {
 TEST_F(AdjustPanelTest, BadColourFilesChangeNothing) {
     CreatePanels();
     Click(A::ID_WB_MANUAL);
-    const std::string good = WriteCsd("good.csd", 90, 70, 50);
-    std::ifstream in(good, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadAll(WriteCsd("good.csd", 90, 70, 50));
     std::string changed = bytes;
     changed[90] ^= 1;
     struct Row {
@@ -342,8 +344,7 @@ TEST_F(AdjustPanelTest, AFailedSaveShowsTheSystemTextAndKeepsTheOldFile) {
     CreatePanels();
     Click(A::ID_WB_MANUAL);
     const std::string old = WriteCsd("old.csd", 90, 70, 50);
-    std::ifstream in(old, std::ios::binary);
-    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string before = ReadAll(old);
     TakeMessages();
     {
         testing_support::FailingFileAccess failing;
@@ -355,8 +356,7 @@ TEST_F(AdjustPanelTest, AFailedSaveShowsTheSystemTextAndKeepsTheOldFile) {
     const std::vector<std::string> messages = TakeMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), std::string(std::strerror(ENOSPC)) + " (old.csd)");
-    std::ifstream again(old, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+    EXPECT_EQ(ReadAll(old), before);
 }
 
 TEST_F(AdjustPanelTest, OffLineNothingIsSentButTheControlsAndStateChange) {
