@@ -90,7 +90,9 @@ int PresetOffset(int mode) {
     }
 }
 
-int ClampGain(long long gain) { return int(std::clamp<long long>(gain, CAdjustPanel::GAIN_MIN, CAdjustPanel::GAIN_MAX)); }
+int ClampGain(long long gain) {
+    return int(std::clamp<long long>(gain, CAdjustPanel::GAIN_MIN, CAdjustPanel::GAIN_MAX));
+}
 int ClampExposure(long long value) {
     return int(std::clamp<long long>(value, CAdjustPanel::EXPOSURE_MIN, CAdjustPanel::EXPOSURE_MAX));
 }
@@ -295,7 +297,8 @@ int CAdjustPanel::SelectWhiteBalance(int mode, int reason) {
         const bool known = mode > WB_AUTO && mode < WB_MODES;
         if (!known) mode = WB_TUNGSTEN;
         CheckWhiteBalanceRadio(mode, true);
-        unsigned reported[3] = {CVendorChannel::FALLBACK_GAIN, CVendorChannel::FALLBACK_GAIN, CVendorChannel::FALLBACK_GAIN};
+        constexpr unsigned FALLBACK = CVendorChannel::FALLBACK_GAIN;
+        unsigned reported[3] = {FALLBACK, FALLBACK, FALLBACK};
         camera.SetWhiteBalanceMode(false, &reported[0], &reported[1], &reported[2]);
         if (!known) {
             ApplyGains(FALLBACK_TUNGSTEN, false);

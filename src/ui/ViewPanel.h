@@ -66,7 +66,6 @@ public:
     void SetPreviewRedraw(std::function<void()> redraw) { m_redrawPreview = std::move(redraw); }
 
     plat::HWND GetFocusValueBox() const { return m_focusValue.GetSafeHwnd(); }
-    plat::HWND GetControl(plat::UINT id) const { return plat::GetDlgItem(GetSafeHwnd(), int(id)); }
     int GetResolutionSelection() const { return m_resolution.GetCurSel(); }
     int GetQualitySelection() const { return m_quality.GetCurSel(); }
 

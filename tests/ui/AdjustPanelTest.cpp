@@ -203,7 +203,8 @@ TEST_F(AdjustPanelTest, WhiteBalanceButtonsSetTheGainsAndTheirControls) {
         EXPECT_EQ(GainsSent(), r.mode != 0 && r.mode != 3);
         for (plat::UINT id : {A::ID_RED_GAIN, A::ID_GREEN_GAIN, A::ID_BLUE_GAIN, A::ID_WB_SAVE, A::ID_WB_LOAD})
             EXPECT_EQ(Enabled(Adjust(id)), r.gainsEnabled) << id;
-        for (plat::UINT radio : {A::ID_WB_AUTO, A::ID_WB_USER, A::ID_WB_FLUORESCENT, A::ID_WB_TUNGSTEN, A::ID_WB_MANUAL})
+        for (plat::UINT radio :
+             {A::ID_WB_AUTO, A::ID_WB_USER, A::ID_WB_FLUORESCENT, A::ID_WB_TUNGSTEN, A::ID_WB_MANUAL})
             EXPECT_EQ(Checked(Adjust(radio)), radio == r.id) << radio;
     }
     // In manual mode a gain slider sends its own gain.

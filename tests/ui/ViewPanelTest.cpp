@@ -279,9 +279,9 @@ TEST_F(PanelTest, ADisabledPanelShowsEveryChildDisabled) {
         plat::UINT id;
         int x, y;
     };
-    for (const Child& c : {Child{true, A::ID_WB_SAVE, 10, 12}, Child{true, 162, 8, 8}, Child{true, A::ID_BRIGHTNESS, 2, 10},
-                           Child{true, A::ID_WB_AUTO, 7, 7}, Child{false, V::ID_HORIZONTAL_FLIP, 16, 16},
-                           Child{false, V::ID_RED, 12, 12}}) {
+    for (const Child& c : {Child{true, A::ID_WB_SAVE, 10, 12}, Child{true, 162, 8, 8},
+                           Child{true, A::ID_BRIGHTNESS, 2, 10}, Child{true, A::ID_WB_AUTO, 7, 7},
+                           Child{false, V::ID_HORIZONTAL_FLIP, 16, 16}, Child{false, V::ID_RED, 12, 12}}) {
         SCOPED_TRACE(c.id);
         const plat::HWND panel = c.adjustPanel ? adjust.GetSafeHwnd() : view.GetSafeHwnd();
         const plat::HWND child = plat::GetDlgItem(panel, int(c.id));
