@@ -275,6 +275,28 @@ TEST_F(AdjustPanelTest, StartUpRestoresTheStoredWhiteBalance) {
     }
 }
 
+TEST_F(AdjustPanelTest, StartUpSendsTheStoredSettingsInOrder) {
+    StateBlock& s = GetStateBlock();
+    s.wbMode = 1;
+    s.brightness = 60;
+    s.contrast = 40;
+    s.autoExposure = 0;
+    s.exposure = 50;
+    s.resolution = 8;
+    s.quality = 2;
+    CreatePanels();
+    adjust.RestoreStoredSettings();
+    view.RestoreStoredFormat();
+    const std::vector<std::pair<int, int>> expected = {
+        {15, 2}, {7, 80}, {8, 64},  {9, 101},   // white balance (fluorescent)
+        {24, 10}, {6, 40},                      // brightness, contrast
+        {15, 4}, {12, 50},                      // exposure read, then the stored one sent
+        {27, 100},                              // zoom 1.0
+        {16, 8}, {17, 3},                       // resolution, quality
+    };
+    EXPECT_EQ(Settings(), expected);
+}
+
 TEST_F(AdjustPanelTest, ColourFilesSaveAndLoadTheGainsThroughTheDialogs) {
     CreatePanels();
     Click(A::ID_WB_MANUAL);
