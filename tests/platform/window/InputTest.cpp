@@ -93,6 +93,14 @@ TEST_F(InputTest, CaptureTakesTheMouseOutsideAndReportsItsLoss) {
     }
 }
 
+// The window got `message` once, at the client point `at`.
+void ExpectOnceAt(const RecordingWindow& w, UINT message, POINT at) {
+    auto got = w.Only({message});
+    ASSERT_EQ(got.size(), 1u) << "message 0x" << std::hex << message;
+    EXPECT_EQ(GET_X_LPARAM(got[0].lParam), at.x);
+    EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), at.y);
+}
+
 // Two hover buttons side by side in the frame: a at screen (180, 110) and b
 // at (220, 110), each 40 x 30.
 class HoverInputTest : public InputTest {
@@ -121,10 +129,7 @@ TEST_F(HoverInputTest, AClickGoesWhereTheCaptureIsWhenTheLoopTakesIt) {
     EXPECT_EQ(b.clicks, 1);
     EXPECT_EQ(a.clicks, 0);
     EXPECT_EQ(a.Count(WM_LBUTTONDOWN), 0);
-    auto downs = b.Only({WM_LBUTTONDOWN});
-    ASSERT_EQ(downs.size(), 1u);
-    EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 20);
-    EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 15);
+    ExpectOnceAt(b, WM_LBUTTONDOWN, POINT{20, 15});
     EXPECT_FALSE(a.hover);
 }
 
@@ -133,10 +138,7 @@ TEST_F(HoverInputTest, ReleasingTheCaptureMovesTheMouseOnceOverWhatIsUnderIt) {
     // another motion of the pointer.
     test::MoveMouse(POINT{235, 120});
     EXPECT_EQ(a.Count(WM_MOUSEMOVE), 1);
-    auto moves = b.Only({WM_MOUSEMOVE});
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 15);
-    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 10);
+    ExpectOnceAt(b, WM_MOUSEMOVE, POINT{15, 10});
     EXPECT_TRUE(b.hover);
     EXPECT_EQ(GetCapture(), b.GetSafeHwnd());
 
@@ -145,10 +147,7 @@ TEST_F(HoverInputTest, ReleasingTheCaptureMovesTheMouseOnceOverWhatIsUnderIt) {
     ShowWindow(b.GetSafeHwnd(), SW_HIDE);
     EXPECT_EQ(GetCapture(), 0u);
     test::RunUntilIdle();
-    moves = frame.Only({WM_MOUSEMOVE});
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 135);
-    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 20);
+    ExpectOnceAt(frame, WM_MOUSEMOVE, POINT{135, 20});
 }
 
 TEST_F(InputTest, AReleaseGoesToWhatIsUnderThePointWhenTheLoopTakesIt) {
@@ -163,10 +162,7 @@ TEST_F(InputTest, AReleaseGoesToWhatIsUnderThePointWhenTheLoopTakesIt) {
     test::RunUntilIdle();
     EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 1);
     EXPECT_EQ(child.Count(WM_LBUTTONUP), 0);
-    auto ups = frame.Only({WM_LBUTTONUP});
-    ASSERT_EQ(ups.size(), 1u);
-    EXPECT_EQ(GET_X_LPARAM(ups[0].lParam), 25);
-    EXPECT_EQ(GET_Y_LPARAM(ups[0].lParam), 35);
+    ExpectOnceAt(frame, WM_LBUTTONUP, POINT{25, 35});
 }
 
 TEST_F(InputTest, DisabledWindowsGetNoInput) {
