@@ -1,0 +1,98 @@
+// CMainFrame's live picture: the camera connection, the frames, the graph's
+// events and the device watch, and what the frame handling asks of the
+// panels and the measurement tool window.
+#include "app/MainFrame.h"
+#include "capture/AppMessages.h"
+#include "device/CameraConnection.h"
+#include "device/ProgressBar.h"
+#include "device/StillCapture.h"
+#include "device/VendorChannel.h"
+#include "files/StateFile.h"
+#include "platform/window/Cursor.h"
+
+namespace {
+
+constexpr int STARTUP_ZOOM = 100;
+constexpr int EXPOSURE_SLIDER_TOP = 120;
+
+// The wait cursor for the life of a blocking step.
+class WaitCursor {
+public:
+    WaitCursor() : m_previous(plat::SetCursor(plat::LoadCursor(plat::IDC_WAIT))) {}
+    ~WaitCursor() { plat::SetCursor(m_previous); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    plat::HCURSOR m_previous;
+};
+
+}  // namespace
+
+void CMainFrame::WireDevices() {
+    const plat::HWND self = GetSafeHwnd();
+    CVendorChannel::Instance().SetMessageOwner(self);
+    CProgressBar::Instance().SetWindow(self);
+    m_frameSlotReader = std::make_unique<CFrameSlotReader>(m_frameCallback.SlotFree(), m_frameCallback.FrameBuffer(),
+                                                           self, UM_FRAME_READY);
+    CStillCapture::Instance().SetPreviewFrame(m_frameSlotReader.get());
+}
+
+void CMainFrame::ConnectCamera() {
+    WaitCursor wait;
+    m_captureGraph.ConnectCamera(GetSafeHwnd(), *this);
+    m_frameProcessor.StartFpsClock();
+}
+
+void CMainFrame::OnFrameReady() { m_frameProcessor.ProcessFrame(GetSafeHwnd(), m_fullScreen); }
+
+void CMainFrame::OnGraphEvent() { m_captureGraph.HandleGraphEvents(*this); }
+
+void CMainFrame::TearDownGraph() {
+    m_captureGraph.TearDownGraph();
+    m_frameProcessor.ReleaseWindowDc();
+    CStillCapture::Instance().SetPreviewFrame(nullptr);
+}
+
+void CMainFrame::RegisterDeviceWatch() {
+    plat::video::DEV_BROADCAST_DEVICEINTERFACE filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = plat::video::DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = plat::video::KSCATEGORY_CAPTURE;
+    m_deviceNotify =
+        plat::video::RegisterDeviceNotification(GetSafeHwnd(), &filter, plat::video::DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+void CMainFrame::UnregisterDeviceWatch() {
+    if (m_deviceNotify) plat::video::UnregisterDeviceNotification(m_deviceNotify);
+    m_deviceNotify = 0;
+}
+
+void CMainFrame::ResetResolution() { m_viewPanel.ResetResolution(); }
+
+void CMainFrame::PushAdjustSettings() {
+    // The adjustment panel adds its stored white balance, brightness and
+    // contrast and automatic exposure here as its controls arrive.
+    m_adjustPanel.SetZoom(STARTUP_ZOOM);
+}
+
+void CMainFrame::ApplyExposurePosition(int sliderPosition) {
+    // What the adjustment panel's exposure control does with a position.
+    const int exposure = sliderPosition < EXPOSURE_SLIDER_TOP ? EXPOSURE_SLIDER_TOP - sliderPosition : 1;
+    GetStateBlock().exposure = exposure;
+    CVendorChannel::Instance().SetExposure(exposure);
+}
+
+void CMainFrame::ShowFocusValue(float) {}
+
+void CMainFrame::RecordFrame(const uint8_t*) {}
+
+void CMainFrame::DrawMeasurements(plat::Dc&) {}
+
+bool CMainFrame::IsMeasureToolSelected() { return m_measureToolWnd.GetTool() != CMeasureToolWnd::TOOL_NONE; }
+
+void CMainFrame::ProbeColour(int, int, plat::Dc&, plat::COLORREF) {}
+
+void CMainFrame::DrawPendingShape(plat::Dc&) {}
+
+void CMainFrame::StopRecordingForLostStream() { StopRecording(); }
