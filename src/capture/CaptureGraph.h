@@ -49,6 +49,8 @@ public:
     // Stops and releases everything; safe at any time.
     void TearDownGraph();
     bool IsRunning() const { return m_graph && m_graph->IsRunning(); }
+    // The running graph's event queue (null without a graph).
+    const std::shared_ptr<plat::video::MediaEvent>& Events() const { return m_events; }
 
     // UM_GRAPH_EVENT. True when the camera was lost or the stream aborted:
     // the graph is gone, the recording stopped and SC_CLOSE posted.
