@@ -81,18 +81,24 @@ bool CFrameProcessor::DrawPicture(const plat::RECT& client, bool fullScreen) {
     if (fullScreen) {
         const int width = client.Width(), height = client.Height();
         if (width <= 0 || height <= 0) return false;
-        if ((m_fullScreenPicture.Width() != width || m_fullScreenPicture.Height() != height) &&
-            !m_fullScreenPicture.Create(width, height))
-            return false;
-        m_memory.SelectObject(&m_fullScreenPicture);
+        if (m_fullScreenPicture.Width() != width || m_fullScreenPicture.Height() != height) {
+            m_memory.SelectObject(static_cast<plat::Bitmap*>(nullptr));
+            if (!m_fullScreenPicture.Create(width, height)) return false;
+        }
+        SelectPicture(m_fullScreenPicture);
         m_memory.StretchDIBits(0, 0, width, height, 0, 0, fp::WIDTH, fp::HEIGHT, m_display.get(), m_header,
                                plat::DIB_RGB_COLORS, plat::SRCCOPY);
         return true;
     }
-    m_memory.SelectObject(&m_picture);
+    SelectPicture(m_picture);
     m_memory.SetDIBitsToDevice(0, 0, fp::WIDTH, fp::HEIGHT, 0, 0, 0, fp::HEIGHT, m_display.get(), m_header,
                                plat::DIB_RGB_COLORS);
     return true;
+}
+
+void CFrameProcessor::SelectPicture(plat::Bitmap& picture) {
+    // Selecting makes the DC rebuild its clip: only when the mode changed.
+    if (m_memory.GetCurrentBitmap() != &picture) m_memory.SelectObject(&picture);
 }
 
 void CFrameProcessor::DrawOverlays(plat::HWND window) {

@@ -61,6 +61,7 @@ private:
     // Selects the off-screen picture for the mode and draws the display
     // buffer into it; false when there is nothing to draw into.
     bool DrawPicture(const plat::RECT& client, bool fullScreen);
+    void SelectPicture(plat::Bitmap& picture);
     void DrawOverlays(plat::HWND window);
     void DrawFps();
     void UpdateFps();
