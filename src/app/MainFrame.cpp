@@ -95,7 +95,7 @@ CMainFrame::CMainFrame() {
     h.biYPelsPerMeter = 2834;
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { UnwireDevices(); }
 
 void CMainFrame::SetTickSource(TickSource source) { g_tickSource = source; }
 

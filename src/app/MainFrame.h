@@ -160,6 +160,8 @@ private:
     // graph that fills them, the frame handling that draws them, and the
     // VGA still's way into the slot.
     void WireDevices();
+    // Takes this window's frame slot and handle back from the device objects.
+    void UnwireDevices();
     CFrameCallback m_frameCallback;
     CCaptureGraph m_captureGraph{m_frameCallback};
     CFrameProcessor m_frameProcessor{m_frameCallback, GetFrameBitmapInfo(), *this};

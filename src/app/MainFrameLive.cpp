@@ -38,6 +38,14 @@ void CMainFrame::WireDevices() {
     CStillCapture::Instance().SetPreviewFrame(m_frameSlotReader.get());
 }
 
+void CMainFrame::UnwireDevices() {
+    if (!m_frameSlotReader) return;
+    CStillCapture::Instance().SetPreviewFrame(nullptr);
+    CProgressBar::Instance().SetWindow(0);
+    CVendorChannel::Instance().SetMessageOwner(0);
+    m_frameSlotReader.reset();
+}
+
 void CMainFrame::ConnectCamera() {
     WaitCursor wait;
     m_captureGraph.ConnectCamera(GetSafeHwnd(), *this);
@@ -51,7 +59,6 @@ void CMainFrame::OnGraphEvent() { m_captureGraph.HandleGraphEvents(*this); }
 void CMainFrame::TearDownGraph() {
     m_captureGraph.TearDownGraph();
     m_frameProcessor.ReleaseWindowDc();
-    CStillCapture::Instance().SetPreviewFrame(nullptr);
 }
 
 void CMainFrame::RegisterDeviceWatch() {
