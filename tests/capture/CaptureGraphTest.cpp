@@ -299,4 +299,28 @@ TEST_F(CaptureGraphTest, BusyStormWhileStreamingDropsFramesAndNeverQueuesTwo) {
     EXPECT_EQ(m_window.frames, before + 2);
 }
 
+// The hand-over between threads: the camera streams from its own thread into
+// the frame handling until the tear-down, after which no frame arrives.
+TEST_F(CaptureGraphTest, FramesFromTheCamerasOwnThreadReachThePreviewUntilTheTearDown) {
+    plat::BITMAPINFO header{};
+    header.bmiHeader.biWidth = 640;
+    header.bmiHeader.biHeight = 480;
+    header.bmiHeader.biBitCount = 24;
+    CFrameProcessor processor(m_callback, &header, m_client);
+    m_window.processor = &processor;
+    RegisterVirtualCamera(VideoDevice::Pacing::OwnThread);
+    Connect();
+    ASSERT_TRUE(m_graph.IsRunning());
+    for (int i = 0; i < 100 && m_window.frames < 5; ++i) plat::test::RunFor(20);
+    EXPECT_GE(m_window.frames, 5);
+    EXPECT_EQ(m_client.recorded, m_window.frames);
+    m_graph.TearDownGraph();
+    plat::test::RunUntilIdle();
+    const int frames = m_window.frames;
+    plat::test::RunFor(100);
+    EXPECT_EQ(m_window.frames, frames);
+    processor.ReleaseWindowDc();
+    m_window.processor = nullptr;
+}
+
 }  // namespace
