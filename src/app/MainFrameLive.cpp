@@ -15,18 +15,6 @@ namespace {
 constexpr int STARTUP_ZOOM = 100;
 constexpr int EXPOSURE_SLIDER_TOP = 120;
 
-// The wait cursor for the life of a blocking step.
-class WaitCursor {
-public:
-    WaitCursor() : m_previous(plat::SetCursor(plat::LoadCursor(plat::IDC_WAIT))) {}
-    ~WaitCursor() { plat::SetCursor(m_previous); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    plat::HCURSOR m_previous;
-};
-
 }  // namespace
 
 void CMainFrame::WireDevices() {
@@ -47,9 +35,10 @@ void CMainFrame::UnwireDevices() {
 }
 
 void CMainFrame::ConnectCamera() {
-    WaitCursor wait;
+    const plat::HCURSOR previous = plat::SetCursor(plat::LoadCursor(plat::IDC_WAIT));
     m_captureGraph.ConnectCamera(GetSafeHwnd(), *this);
     m_frameProcessor.StartFpsClock();
+    plat::SetCursor(previous);
 }
 
 void CMainFrame::OnFrameReady() { m_frameProcessor.ProcessFrame(GetSafeHwnd(), m_fullScreen); }
