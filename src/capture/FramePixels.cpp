@@ -31,13 +31,15 @@ void BuildDisplayBuffer(const uint8_t* frame, uint8_t* display, int flip, bool r
             std::memcpy(dst, src + 3, ROW_BYTES - 3);
             std::memcpy(dst + ROW_BYTES - 3, src + ROW_BYTES - 3, 3);
         } else {
-            for (int c = 0; c < WIDTH; ++c) {
-                const uint8_t* s = src + size_t(c + 1 < WIDTH ? c + 1 : WIDTH - 1) * 3;
-                uint8_t* d = dst + size_t(WIDTH - 1 - c) * 3;
+            // Column W - 1 - c shows source column c + 1; the last one repeats at column 0.
+            const uint8_t* s = src + 3;
+            uint8_t* d = dst + ROW_BYTES - 3;
+            for (int c = 0; c < WIDTH - 1; ++c, s += 3, d -= 3) {
                 d[0] = s[0];
                 d[1] = s[1];
                 d[2] = s[2];
             }
+            std::memcpy(dst, src + ROW_BYTES - 3, 3);
         }
         if (!allChannels)
             for (size_t i = 0; i < ROW_BYTES; i += 3) {
