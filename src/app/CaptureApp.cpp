@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <kelvara/KelvaraLib.h>
 
+#include "capture/VirtualVideoDevice.h"
 #include "device/CameraConnection.h"
+#include "device/ProgressBar.h"
 #include "files/AppDirectory.h"
 #include "files/ColorSettings.h"
 #include "files/DataStores.h"
@@ -87,6 +89,8 @@ bool CCaptureApp::InitInstance(int argc, const char* const* argv) {
     return true;
 }
 
+void CCaptureApp::LoadProgressPictures() { CProgressBar::LoadPictures(); }
+
 bool CCaptureApp::HandOverToRunningCopy(plat::HWND running) {
     if (plat::IsIconic(running)) {
         plat::PostMessage(running, plat::WM_SYSCOMMAND, plat::SC_RESTORE, 0);
@@ -142,6 +146,8 @@ int RunCaptureApp(int argc, const char* const* argv) {
     // Constructed before the application object, destroyed after it.
     GetSupportManager();
     GetUnitManager();
+    // With no real camera of an accepted name the program runs on this one.
+    RegisterVirtualCamera();
     CCaptureApp app;
     if (!app.InitInstance(argc, argv)) {
         const int status = app.ExitInstance();
@@ -150,5 +156,7 @@ int RunCaptureApp(int argc, const char* const* argv) {
     }
     ReportFirstPaint();
     app.Run();
-    return app.ExitInstance();
+    const int status = app.ExitInstance();
+    UnregisterVirtualCamera();
+    return status;
 }

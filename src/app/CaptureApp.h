@@ -37,7 +37,7 @@ protected:
     // The main window object; tests give one that records the seams.
     virtual std::unique_ptr<CMainFrame> MakeMainFrame();
     // The progress bar's pictures of the camera memory transfer.
-    virtual void LoadProgressPictures() {}
+    virtual void LoadProgressPictures();
 
 private:
     bool HandOverToRunningCopy(plat::HWND running);

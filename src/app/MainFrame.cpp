@@ -95,7 +95,7 @@ CMainFrame::CMainFrame() {
     h.biYPelsPerMeter = 2834;
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { UnwireDevices(); }
 
 void CMainFrame::SetTickSource(TickSource source) { g_tickSource = source; }
 
@@ -143,10 +143,10 @@ bool CMainFrame::OnCreate(const plat::CREATESTRUCT& cs) {
         plat::RedrawWindow(self, &PREVIEW_RECT, nullptr, plat::RDW_INVALIDATE | plat::RDW_ERASE | plat::RDW_UPDATENOW);
     });
     m_measureToolWnd.Create(PLAIN_WINDOW_CLASS, self);
+    WireDevices();
     RegisterDeviceWatch();
     plat::CenterWindow(self);
     ConnectCamera();
-    RestorePanelSettings();
     plat::RegisterHotKey(self, HOTKEY_VERSION, 0, plat::VK_F2);
     plat::EnableToolTips(self);
 
@@ -312,11 +312,6 @@ void CMainFrame::LeaveFullScreen() {
     plat::UnregisterHotKey(GetSafeHwnd(), HOTKEY_LEAVE_FULL_SCREEN);
 }
 
-void CMainFrame::RestorePanelSettings() {
-    m_adjustPanel.RestoreStoredSettings();
-    m_viewPanel.RestoreStoredFormat();
-}
-
 void CMainFrame::ShowChildren(bool show) {
     const int cmd = show ? plat::SW_SHOW : plat::SW_HIDE;
     for (CImageButton& b : m_titleButtons) plat::ShowWindow(b.GetSafeHwnd(), cmd);
@@ -344,10 +339,7 @@ void CMainFrame::OnClose() {
 plat::LRESULT CMainFrame::OnMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
     switch (message) {
     case UM_DEVICE_ARRIVAL:
-        if (!CameraConnectedFlag().load()) {
-            ConnectCamera();
-            if (CameraConnectedFlag().load()) RestorePanelSettings();
-        }
+        if (!CameraConnectedFlag().load()) ConnectCamera();
         return 0;
     case UM_DEVICE_REMOVAL: {
         char text[64] = {};

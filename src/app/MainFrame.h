@@ -9,10 +9,16 @@
 #include <array>
 
 #include "app/AboutWindow.h"
+#include "capture/CaptureGraph.h"
 #include "capture/CapturePanel.h"
+#include "capture/FrameCallback.h"
+#include "capture/FrameProcessor.h"
+#include "capture/PreviewClient.h"
+#include "device/FrameSlotReader.h"
 #include "image/DibImage.h"
 #include "measure/MeasureToolWnd.h"
 #include "platform/gfx/GfxDefs.h"
+#include "platform/video/DeviceWatch.h"
 #include "platform/window/Window.h"
 #include "ui/AdjustPanel.h"
 #include "ui/ImageButton.h"
@@ -29,7 +35,7 @@ struct FrameBitmapInfo {
 };
 static_assert(sizeof(FrameBitmapInfo) == 1064);
 
-class CMainFrame : public plat::Window {
+class CMainFrame : public plat::Window, protected IPreviewClient {
 public:
     static constexpr int WINDOW_WIDTH = 891;
     static constexpr int WINDOW_HEIGHT = 601;
@@ -83,22 +89,31 @@ public:
 protected:
     // --- seams: the camera, frame, graph and recording work lands here ---
     // The camera connection sequence (at creation and on UM_DEVICE_ARRIVAL).
-    virtual void ConnectCamera() {}
+    virtual void ConnectCamera();
     // UM_FRAME_READY: process and draw the waiting frame.
-    virtual void OnFrameReady() {}
+    virtual void OnFrameReady();
     // UM_GRAPH_EVENT: drain and handle the capture graph's events.
-    virtual void OnGraphEvent() {}
+    virtual void OnGraphEvent();
     // UM_AVI_START, UM_AVI_STOP, and the stop at close.
     virtual void StartRecording() {}
     virtual void StopRecording() {}
     // Stops and releases the capture graph (at close).
-    virtual void TearDownGraph() {}
+    virtual void TearDownGraph();
     // Device arrival and removal notifications for video capture devices.
-    virtual void RegisterDeviceWatch() {}
-    virtual void UnregisterDeviceWatch() {}
-    // The stored camera settings through the panels, once the camera is
-    // initialised (off-line they are only shown); runs after ConnectCamera.
-    void RestorePanelSettings();
+    virtual void RegisterDeviceWatch();
+    virtual void UnregisterDeviceWatch();
+
+    // --- what the live picture asks of the panels and the tool window ---
+    void ResetResolution() override;
+    void PushAdjustSettings() override;
+    void ApplyExposurePosition(int sliderPosition) override;
+    void ShowFocusValue(float value) override;
+    void RecordFrame(const uint8_t* display) override;
+    void DrawMeasurements(plat::Dc& dc) override;
+    bool IsMeasureToolSelected() override;
+    void ProbeColour(int x, int y, plat::Dc& dc, plat::COLORREF colour) override;
+    void DrawPendingShape(plat::Dc& dc) override;
+    void StopRecordingForLostStream() override;
 
     bool PreCreateWindow(plat::CREATESTRUCT& cs) override;
     bool OnCreate(const plat::CREATESTRUCT& cs) override;
@@ -140,4 +155,16 @@ private:
     bool m_fullScreen = false;
     plat::DWORD m_lastInfoToggle = 0;
     FrameBitmapInfo m_frameInfo{};
+
+    // The live picture (MainFrameLive.cpp): the frame slot and buffer, the
+    // graph that fills them, the frame handling that draws them, and the
+    // VGA still's way into the slot.
+    void WireDevices();
+    // Takes this window's frame slot and handle back from the device objects.
+    void UnwireDevices();
+    CFrameCallback m_frameCallback;
+    CCaptureGraph m_captureGraph{m_frameCallback};
+    CFrameProcessor m_frameProcessor{m_frameCallback, GetFrameBitmapInfo(), *this};
+    std::unique_ptr<CFrameSlotReader> m_frameSlotReader;
+    plat::video::HDEVNOTIFY m_deviceNotify = 0;
 };

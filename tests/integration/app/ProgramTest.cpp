@@ -231,10 +231,12 @@ TEST_F(ProgramTest, InstalledTreeWritesOnlyInTheUsersFolder) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(user + "/USB_CAM.INI")));
     EXPECT_EQ(fs::read_symlink(user + "/Interface_jp.trn"), prefix + "/share/zephyrix/Interface_jp.trn");
     EXPECT_TRUE(fs::is_directory(home + "/Pictures/Zephyrix"));
-    // Nothing else was written under the home folder.
+    // Nothing else was written under the home folder but GStreamer's plug-in
+    // registry, which looking for real cameras keeps in the user's cache.
     for (const auto& [path, what] : Snapshot(home)) {
         const bool mine = path.rfind(user, 0) == 0 || path.rfind(home + "/Pictures", 0) == 0 ||
-                          path == home + "/.local" || path == home + "/.local/share";
+                          path == home + "/.local" || path == home + "/.local/share" || path == home + "/.cache" ||
+                          path.rfind(home + "/.cache/gstreamer-1.0", 0) == 0;
         EXPECT_TRUE(mine) << path;
     }
 
@@ -257,6 +259,9 @@ TEST_F(ProgramTest, InstalledTreeWritesOnlyInTheUsersFolder) {
 // language, then the version box (F2) and the about window (Info).
 TEST_F(ProgramTest, ScreenshotsOfTheMainWindowTheVersionBoxAndTheAboutWindow) {
     if (m_server.empty()) return;
+    // No camera transport the chip library knows: the camera stays off-line, silently.
+    fs::remove(m_dir + "/USB_CAM.INI");
+    std::ofstream(m_dir + "/USB_CAM.INI") << "[Transport]\nType=None\n";
     const plat::POINT origin = ClientOrigin();
     const int w = CMainFrame::WINDOW_WIDTH, h = CMainFrame::WINDOW_HEIGHT;
     for (const char* language : {"ENG", "CHT", "JPN"}) {
@@ -291,6 +296,26 @@ TEST_F(ProgramTest, ScreenshotsOfTheMainWindowTheVersionBoxAndTheAboutWindow) {
         EXPECT_EQ(Run(PROGRAM, {"-close"}, m_dir), 0);
         EXPECT_EQ(app.WaitExit(20000), 0);
     }
+}
+
+// The live picture of the virtual camera, as `make run ARGS=-fps` shows it:
+// the tissue in the preview and the frame rate in its top-left corner.
+TEST_F(ProgramTest, ScreenshotOfTheLivePictureWithTheFrameRate) {
+    if (m_server.empty()) return;
+    const plat::POINT origin = ClientOrigin();
+    const int w = CMainFrame::WINDOW_WIDTH, h = CMainFrame::WINDOW_HEIGHT;
+    Process app;
+    Launch(app, PROGRAM, {"-fps"}, m_dir, {{"ZX_NO_REAL_CAMERAS", "1"}});
+    ASSERT_TRUE(app.WaitPainted(20000));
+    // The frame rate's green background at the preview's (4, 4), after its
+    // first second has been counted.
+    const plat::COLORREF fpsGreen = plat::RGB(0, 250, 0);
+    EXPECT_TRUE(WaitFor([&] { return RootPixel(origin.x + 8 + 4, origin.y + 47 + 4) == fpsGreen; }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_NE(RootPixel(origin.x + 8 + 320, origin.y + 47 + 240), OFF_LINE_GREY);
+    SaveScreenshot(Grab(origin.x - 3, origin.y - 3, w, h), "live-preview-fps.png");
+    EXPECT_EQ(Run(PROGRAM, {"-close"}, m_dir), 0);
+    EXPECT_EQ(app.WaitExit(20000), 0);
 }
 
 }  // namespace
