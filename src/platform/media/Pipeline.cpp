@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,13 @@ GstBusSyncReply OnBus(GstBus*, GstMessage* message, gpointer self) {
     return GST_BUS_DROP;
 }
 
+void Release(GstBuffer*& buffer, GstCaps*& caps) {
+    if (buffer) gst_buffer_unref(buffer);
+    if (caps) gst_caps_unref(caps);
+    buffer = nullptr;
+    caps = nullptr;
+}
+
 int64_t ToMs(gint64 ns) { return ns <= 0 ? 0 : int64_t(ns / GST_MSECOND); }
 
 // The decoder a missing-plugin message asks for, as its caps' name.
@@ -56,6 +64,9 @@ std::string MissingDecoder(GstMessage* message) {
 
 bool StartGStreamer() {
     static const bool started = [] {
+        // The OpenAL sink that the automatic sink tries writes to stderr
+        // when there is no sound device; the automatic sink goes on anyway.
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
         GError* error = nullptr;
         if (gst_init_check(nullptr, nullptr, &error)) return true;
         std::fprintf(stderr, "media: GStreamer does not start: %s\n", error ? error->message : "");
@@ -177,18 +188,17 @@ void Pipeline::Close() {
         gst_object_unref(m_playbin);
         m_playbin = nullptr;
     }
-    GstSample* slot = nullptr;
+    Picture slot;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         std::swap(slot, m_slot);
         m_error.clear();
         m_missingVideo.clear();
     }
-    if (slot) gst_sample_unref(slot);
-    if (m_shown) gst_sample_unref(m_shown);
-    if (m_shownCaps) gst_caps_unref(m_shownCaps);
-    m_shown = nullptr;
-    m_shownCaps = nullptr;
+    Release(slot.buffer, slot.caps);
+    Release(m_shown.buffer, m_shown.caps);
+    if (m_layoutCaps) gst_caps_unref(m_layoutCaps);
+    m_layoutCaps = nullptr;
     m_shownWidth = m_shownHeight = 0;
     m_framePosted = false;
     m_ended = false;
@@ -265,25 +275,24 @@ std::string Pipeline::TakeError() {
 bool Pipeline::TakeFrame() {
     // Cleared first: a picture arriving while this runs posts again.
     m_framePosted = false;
-    GstSample* sample = nullptr;
+    Picture picture;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        std::swap(sample, m_slot);
+        std::swap(picture, m_slot);
     }
-    if (!sample) return false;
-    if (m_shown) gst_sample_unref(m_shown);
-    m_shown = sample;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    if (caps != m_shownCaps) {
+    if (!picture.buffer) return false;
+    Release(m_shown.buffer, m_shown.caps);
+    m_shown = picture;
+    if (m_shown.caps != m_layoutCaps) {
         // A new layout: read it once, not per picture.
         GstVideoInfo info;
-        if (!caps || !gst_video_info_from_caps(&info, caps) || GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) % 4 != 0) {
-            gst_sample_unref(m_shown);
-            m_shown = nullptr;
+        if (!m_shown.caps || !gst_video_info_from_caps(&info, m_shown.caps) ||
+            GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) % 4 != 0) {
+            Release(m_shown.buffer, m_shown.caps);
             return false;
         }
-        if (m_shownCaps) gst_caps_unref(m_shownCaps);
-        m_shownCaps = gst_caps_ref(caps);
+        if (m_layoutCaps) gst_caps_unref(m_layoutCaps);
+        m_layoutCaps = gst_caps_ref(m_shown.caps);
         m_shownWidth = GST_VIDEO_INFO_WIDTH(&info);
         m_shownHeight = GST_VIDEO_INFO_HEIGHT(&info);
         m_info = BITMAPINFO{};
@@ -298,8 +307,7 @@ bool Pipeline::TakeFrame() {
 }
 
 bool Pipeline::DrawFrame(Dc& dc, const RECT& dest) {
-    if (!m_shown) return false;
-    GstBuffer* buffer = gst_sample_get_buffer(m_shown);
+    GstBuffer* buffer = m_shown.buffer;
     GstMapInfo map;
     if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return false;
     const size_t needed = size_t(m_info.bmiHeader.biWidth) * 4 * size_t(m_shownHeight);
@@ -325,13 +333,19 @@ void Pipeline::OnSample(GstAppSink* sink, bool preroll) {
     // Pulled at once: a sample left in the sink would hold back its end.
     GstSample* sample = preroll ? gst_app_sink_pull_preroll(sink) : gst_app_sink_pull_sample(sink);
     if (!sample) return;
-    GstSample* old = nullptr;
+    Picture picture;
+    if (GstBuffer* buffer = gst_sample_get_buffer(sample)) picture.buffer = gst_buffer_ref(buffer);
+    if (GstCaps* caps = gst_sample_get_caps(sample)) picture.caps = gst_caps_ref(caps);
+    gst_sample_unref(sample);
+    if (!picture.buffer) {
+        Release(picture.buffer, picture.caps);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        old = m_slot;
-        m_slot = sample;
+        std::swap(picture, m_slot);
     }
-    if (old) gst_sample_unref(old);
+    Release(picture.buffer, picture.caps);
     if (!m_framePosted.exchange(true)) Post(m_target.frameMessage);
 }
 

@@ -14,7 +14,7 @@
 #include "platform/gfx/Dc.h"
 
 typedef struct _GstElement GstElement;
-typedef struct _GstSample GstSample;
+typedef struct _GstBuffer GstBuffer;
 typedef struct _GstCaps GstCaps;
 typedef struct _GstMessage GstMessage;
 typedef struct _GstAppSink GstAppSink;
@@ -106,15 +106,21 @@ private:
 
     // Filled by the streaming threads.
     std::mutex m_lock;
-    GstSample* m_slot = nullptr;
+    // A picture and its layout; the sink's own sample is let go at once,
+    // as the sink reuses it.
+    struct Picture {
+        GstBuffer* buffer = nullptr;
+        GstCaps* caps = nullptr;
+    };
+    Picture m_slot;
     std::string m_error;
     std::string m_missingVideo;
     std::atomic<bool> m_framePosted{false};
     std::atomic<bool> m_ended{false};
 
     // The picture shown, kept for repaints, and its layout.
-    GstSample* m_shown = nullptr;
-    GstCaps* m_shownCaps = nullptr;
+    Picture m_shown;
+    GstCaps* m_layoutCaps = nullptr;
     BITMAPINFO m_info{};
     int m_shownWidth = 0;
     int m_shownHeight = 0;
