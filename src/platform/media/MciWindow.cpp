@@ -85,6 +85,7 @@ LRESULT MciWindow::Close() {
     m_failed = false;
     m_lastMode = MCI_MODE_NOT_READY;
     m_lastPosition = 0;
+    m_playedSinceLook = false;
     return 0;
 }
 
@@ -128,6 +129,7 @@ LRESULT MciWindow::Play() {
     }
     if (!m_pipeline.Play()) return MCIERR_DEVICE_NOT_READY;
     m_mode = Mode::PLAYING;
+    m_playedSinceLook = true;
     return 0;
 }
 
@@ -185,6 +187,17 @@ void MciWindow::OnTimer(uintptr_t id) {
 
 void MciWindow::NotifyChanges() {
     const HWND self = GetSafeHwnd();
+    // A play that ended before this look (Esc at once) is still told, so
+    // that its stop is seen as a change.
+    if (m_playedSinceLook) {
+        m_playedSinceLook = false;
+        if (m_lastMode != MCI_MODE_PLAY) {
+            m_lastMode = MCI_MODE_PLAY;
+            if ((m_flags & MCIWNDF_NOTIFYMODE) && m_owner)
+                SendMessage(m_owner, MCIWNDM_NOTIFYMODE, WPARAM(self), MCI_MODE_PLAY);
+            if (!IsWindow(self)) return;
+        }
+    }
     const LPARAM mode = GetMode();
     if (mode != m_lastMode) {
         m_lastMode = mode;

@@ -89,6 +89,7 @@ private:
     Mode m_mode = Mode::STOPPED;
     bool m_failed = false;
     LPARAM m_lastMode = MCI_MODE_NOT_READY;
+    bool m_playedSinceLook = false;
     long m_lastPosition = 0;
     DcPtr m_dc;
     unsigned m_framesDrawn = 0;

@@ -20,6 +20,7 @@ namespace {
 
 // Opening waits this long for the first picture and sound to be ready.
 constexpr GstClockTime kPrerollWait = 10 * GST_SECOND;
+constexpr GstClockTime kPrerollStep = 50 * GST_MSECOND;
 constexpr GstClockTime kSeekWait = 5 * GST_SECOND;
 // playbin's flag for subtitle streams, which the menu never shows.
 constexpr guint kPlayFlagText = 1u << 2;
@@ -134,8 +135,7 @@ bool Pipeline::Open(const std::string& path, const Target& target, std::string* 
             gst_bus_set_sync_handler(bus, OnBus, this, nullptr);
             gst_object_unref(bus);
 
-            GstStateChangeReturn r = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
-            if (r != GST_STATE_CHANGE_FAILURE) r = gst_element_get_state(m_playbin, nullptr, nullptr, kPrerollWait);
+            const auto r = GstStateChangeReturn(Preroll());
             std::lock_guard<std::mutex> lock(m_lock);
             if (!m_missingVideo.empty()) {
                 // playbin would play the sound alone, with no picture to stop it by.
@@ -154,6 +154,18 @@ bool Pipeline::Open(const std::string& path, const Target& target, std::string* 
     }
     ReadStreamInfo();
     return true;
+}
+
+int Pipeline::Preroll() {
+    GstStateChangeReturn r = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    // Looked at in short steps: a picture stream without decoder never
+    // prerolls, and is known from the bus long before the wait would end.
+    for (GstClockTime waited = 0; r == GST_STATE_CHANGE_ASYNC && waited < kPrerollWait; waited += kPrerollStep) {
+        r = gst_element_get_state(m_playbin, nullptr, nullptr, kPrerollStep);
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_missingVideo.empty() || !m_error.empty()) break;
+    }
+    return int(r);
 }
 
 void Pipeline::ReadStreamInfo() {

@@ -90,6 +90,8 @@ public:
     void OnBusMessage(GstMessage* message);
 
 private:
+    // Pauses the new pipeline at its start; ASYNC when it did not get there.
+    int Preroll();
     void ReadStreamInfo();
     void Post(UINT message);
 

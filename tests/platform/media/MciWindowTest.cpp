@@ -48,13 +48,13 @@ TEST_F(MediaTest, AClipPlaysToItsEndStopsThereAndPlaysAgainFromItsStart) {
 
 TEST_F(MediaTest, SeekToTheEndThenStopIsSeenAsAnEndAndCloseIsNoStop) {
     ASSERT_EQ(m_mci.Open(C().video.c_str()), 0);
+    // Even before the window's first look, the play and its stop are told.
     ASSERT_EQ(m_mci.Play(), 0);
-    ASSERT_TRUE(RunUntil([&] { return !m_owner.Of(MCIWNDM_NOTIFYMODE).empty(); }));
     ASSERT_EQ(m_mci.Seek(MCIWND_END), 0);
     ASSERT_EQ(m_mci.Stop(), 0);
     EXPECT_EQ(m_mci.GetPosition(), m_mci.GetLength());
     ASSERT_TRUE(RunUntil([&] { return m_owner.Of(MCIWNDM_NOTIFYMODE).size() >= 2; }));
-    EXPECT_EQ(m_owner.Of(MCIWNDM_NOTIFYMODE).back(), MCI_MODE_STOP);
+    EXPECT_EQ(m_owner.Of(MCIWNDM_NOTIFYMODE), (std::vector<plat::LPARAM>{MCI_MODE_PLAY, MCI_MODE_STOP}));
 
     // Played and closed in the middle: the owner never hears of a stop.
     ASSERT_EQ(m_mci.Seek(MCIWND_START), 0);
