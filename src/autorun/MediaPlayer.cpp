@@ -42,27 +42,18 @@ bool CMediaPlayer::Open(const char* path) {
     return true;
 }
 
-bool CMediaPlayer::Play() {
-    if (!m_mci || m_mci->Play() != 0) return false;
-    m_playing = true;
-    return true;
-}
+bool CMediaPlayer::Play() { return m_mci && Result(m_mci->Play(), true); }
 
-bool CMediaPlayer::Pause() {
-    if (!m_mci || m_mci->Pause() != 0) return false;
-    m_playing = false;
-    return true;
-}
+bool CMediaPlayer::Pause() { return m_mci && Result(m_mci->Pause(), false); }
 
-bool CMediaPlayer::Resume() {
-    if (!m_mci || m_mci->Resume() != 0) return false;
-    m_playing = true;
-    return true;
-}
+bool CMediaPlayer::Resume() { return m_mci && Result(m_mci->Resume(), true); }
 
-bool CMediaPlayer::Stop() {
-    if (!m_mci || m_mci->Stop() != 0) return false;
-    m_playing = false;
+bool CMediaPlayer::Stop() { return m_mci && Result(m_mci->Stop(), false); }
+
+bool CMediaPlayer::Result(plat::LRESULT result, bool playing) {
+    // A failed operation leaves the flag as it was.
+    if (result != 0) return false;
+    m_playing = playing;
     return true;
 }
 

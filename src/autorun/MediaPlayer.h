@@ -53,6 +53,8 @@ public:
     long Position() const { return m_position; }
 
 protected:
+    // The playing flag after an operation that sets it to `playing`.
+    bool Result(plat::LRESULT result, bool playing);
     void NotifyOwner(plat::UINT message);
     void CenterOn(const plat::RECT& area);
 

@@ -3,27 +3,17 @@
 // video, a video stopped by Esc or a click with a frame waiting, keys the
 // video swallows, its pictures, and files it cannot play.
 #include <algorithm>
-#include <chrono>
-#include <functional>
 
 #include "MenuFixture.h"
 #include "autorun/MciOwnerWnd.h"
 #include "autorun/MenuMessages.h"
 #include "support/MediaClips.h"
+#include "support/RunUntil.h"
 
 namespace menutest {
 namespace {
 
 constexpr plat::COLORREF kClipColour = plat::RGB(30, 180, 90);
-
-bool RunUntil(const std::function<bool()>& done, unsigned ms = 8000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::test::RunFor(20);
-    }
-    return true;
-}
 
 struct Clips {
     TempDir dir;
@@ -178,6 +168,16 @@ TEST_F(MenuMediaTest, LeftRightAndMiddlePressesStopTheVideo) {
         ASSERT_TRUE(RunUntil([&] { return MenuBack(); }, 2000));
         EXPECT_EQ(Pixel(10, 10), kBackground.Ref());
     }
+}
+
+TEST_F(MenuMediaTest, AStreamErrorEndsTheVideoAsAnEndWithoutReplayWould) {
+    LoadMenu("menu.ini", MenuScript("", false, C().longClip));
+    StartVideo();
+    // As the media window tells its owner when the stream fails while playing.
+    plat::SendMessage(CMciOwnerWnd::Hwnd(), plat::media::MCIWNDM_NOTIFYERROR, plat::WPARAM(VideoHwnd()),
+                      plat::media::MCIERR_DEVICE_NOT_READY);
+    ASSERT_TRUE(RunUntil([&] { return MenuBack(); }, 2000));
+    EXPECT_FALSE(m_window->VideoPlayer()->IsOpen());
 }
 
 TEST_F(MenuMediaTest, OtherKeysAreSwallowedByTheVideo) {

@@ -87,6 +87,25 @@ TEST_F(MediaTest, PicturesAreDrawnIntoTheWindowAndKeptForRepaints) {
     EXPECT_TRUE(Near(plat::test::WindowPixel(m_mci.GetSafeHwnd(), 32, 24), kClipColour, 12)) << "after a repaint";
 }
 
+TEST(MediaWindowTest, AClipLargerThanTheScreenIsScaledDownKeepingItsAspect) {
+    TempDir dir;
+    const std::string clip = dir.File("wide.avi");
+    ASSERT_TRUE(mediaclips::SolidClip(clip, kClipColour, 2, 320, 120, false));
+    plat::test::UseHeadlessDisplay(160, 200);
+    plat::media::MciWindow mci;
+    ASSERT_TRUE(mci.CreateMci(0, 0x80005F0A));
+    ASSERT_EQ(mci.Open(clip.c_str()), 0);
+    EXPECT_EQ(mci.NaturalSize().cx, 320);
+    plat::RECT client;
+    plat::GetClientRect(mci.GetSafeHwnd(), &client);
+    EXPECT_EQ(client.Width(), 160);
+    EXPECT_EQ(client.Height(), 60);
+    plat::ShowWindow(mci.GetSafeHwnd(), plat::SW_SHOW);
+    ASSERT_EQ(mci.Play(), 0);
+    ASSERT_TRUE(RunUntil([&] { return mci.FramesDrawn() > 0; }));
+    EXPECT_TRUE(Near(plat::test::WindowPixel(mci.GetSafeHwnd(), 159, 59), kClipColour, 12)) << "stretched to fit";
+}
+
 TEST_F(MediaTest, SoundAloneHasNoWindowAndCountsMilliseconds) {
     ASSERT_EQ(m_mci.Open(C().tone.c_str()), 0);
     EXPECT_FALSE(m_mci.CanWindow());

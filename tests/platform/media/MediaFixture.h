@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,19 +13,10 @@
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"
 #include "support/MediaClips.h"
+#include "support/RunUntil.h"
 #include "support/TempDir.h"
 
 namespace mediatest {
-
-// Runs the loop until `done` or `ms` have passed; whether it was done.
-inline bool RunUntil(const std::function<bool()>& done, unsigned ms = 8000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        plat::test::RunFor(20);
-    }
-    return true;
-}
 
 class NotificationRecorder : public plat::Window {
 public:
