@@ -95,6 +95,8 @@ bool CMediaPlayer::Destroy() {
 
 bool CMediaPlayer::IsAtEnd() {
     if (!m_mci) return false;
+    // A stream that did not know its length when opened knows it by its end.
+    if (m_length == 0) m_length = m_mci->GetLength();
     m_position = m_mci->GetPosition();
     return m_length != 0 && m_position >= m_length;
 }

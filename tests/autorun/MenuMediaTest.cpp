@@ -22,7 +22,11 @@ struct Clips {
     std::string shortTone = dir.File("short.wav");  // 0.3 s
     std::string longTone = dir.File("long.wav");    // 3 s
     std::string otherTone = dir.File("other.wav");  // 3 s
-    bool made = mediaclips::SolidClip(shortClip, kClipColour, 10) &&
+    std::string shortMp3 = dir.File("short.mp3");   // 0.3 s, its length known only as it plays
+    bool made = mediaclips::Launch("audiotestsrc num-buffers=30 samplesperbuffer=441 ! "
+                                   "audio/x-raw,rate=44100,channels=1 ! lamemp3enc ! filesink location=\"" +
+                                   shortMp3 + "\"") &&
+                mediaclips::SolidClip(shortClip, kClipColour, 10) &&
                 mediaclips::SolidClip(longClip, kClipColour, 100) && mediaclips::Tone(shortTone, 300) &&
                 mediaclips::Tone(longTone, 3000) && mediaclips::Tone(otherTone, 3000);
 };
@@ -102,10 +106,13 @@ TEST_F(MenuMediaTest, MusicWithReplayStartsAgainAtItsEnd) {
 }
 
 TEST_F(MenuMediaTest, MusicWithoutReplayEndsClosesAndTheNextFramesMusicStarts) {
-    LoadMenu("menu.ini", MenuScript(C().shortTone, false, C().shortClip));
-    ASSERT_TRUE(Music()->IsPlaying());
-    ASSERT_TRUE(RunUntil([&] { return !Music()->IsOpen(); })) << "the music was not closed at its end";
-    EXPECT_FALSE(Music()->IsPlaying());
+    for (const std::string& music : {C().shortTone, C().shortMp3}) {
+        SCOPED_TRACE(music);
+        LoadMenu("menu.ini", MenuScript(music, false, C().shortClip));
+        ASSERT_TRUE(Music()->IsPlaying());
+        ASSERT_TRUE(RunUntil([&] { return !Music()->IsOpen(); })) << "the music was not closed at its end";
+        EXPECT_FALSE(Music()->IsPlaying());
+    }
 
     LoadMenu("next.ini", MenuScript(C().longTone, false, C().shortClip, "second.bmp"));
     EXPECT_TRUE(Music()->IsPlaying());

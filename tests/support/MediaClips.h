@@ -1,5 +1,5 @@
 // Short media files made by the tests with GStreamer's test sources
-// (gst-launch-1.0), and broken ones made from them: a tenth of a second to
+// (gst-launch-1.0) or ffmpeg's, and broken ones made from them: a tenth of a second to
 // a second each, so that playing one to its end stays quick.
 #pragma once
 
@@ -17,6 +17,14 @@ namespace mediaclips {
 
 inline bool Launch(const std::string& pipeline) {
     const std::string command = "gst-launch-1.0 -q " + pipeline + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ffmpeg for what GStreamer cannot write (Cinepak and Video 1 in AVI, MPEG-1
+// program streams).
+inline bool Ffmpeg(const std::string& arguments) {
+    const std::string command = "ffmpeg -v error -y " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -187,6 +187,7 @@ void MciWindow::OnTimer(uintptr_t id) {
 
 void MciWindow::NotifyChanges() {
     const HWND self = GetSafeHwnd();
+    m_pipeline.RefreshLength();
     // A play that ended before this look (Esc at once) is still told, so
     // that its stop is seen as a change.
     if (m_playedSinceLook) {

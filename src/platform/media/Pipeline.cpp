@@ -169,8 +169,7 @@ int Pipeline::Preroll() {
 }
 
 void Pipeline::ReadStreamInfo() {
-    gint64 duration = 0;
-    if (gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration)) m_lengthMs = ToMs(duration);
+    RefreshLength();
     GstElement* videoSink = nullptr;
     g_object_get(G_OBJECT(m_playbin), "video-sink", &videoSink, nullptr);
     if (!videoSink) return;
@@ -266,8 +265,21 @@ int64_t Pipeline::PositionMs() const {
     return m_lengthMs > 0 ? std::min(ms, m_lengthMs) : ms;
 }
 
+void Pipeline::RefreshLength() {
+    gint64 duration = 0;
+    if (m_playbin && m_lengthMs <= 0 && gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
+        m_lengthMs = ToMs(duration);
+}
+
 bool Pipeline::TakeEnd() {
     if (!m_ended.exchange(false)) return false;
+    RefreshLength();
+    if (m_lengthMs <= 0) {
+        // Still unknown at the end (a stream without index): where it ended.
+        gint64 ns = 0;
+        if (m_playbin && gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns)) m_lengthMs = ToMs(ns);
+        m_lengthMs = std::max<int64_t>(m_lengthMs, 1);
+    }
     m_atEnd = true;
     if (m_playbin) gst_element_set_state(m_playbin, GST_STATE_PAUSED);
     m_playing = false;

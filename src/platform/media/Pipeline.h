@@ -63,7 +63,10 @@ public:
     bool SeekToEnd();
     bool AtEnd() const { return m_atEnd; }
 
+    // 0 while unknown: some streams (MP3, MPEG program streams) know it
+    // only once they play, and the end gives it at the latest.
     int64_t LengthMs() const { return m_lengthMs; }
+    void RefreshLength();
     int64_t PositionMs() const;
     bool HasVideo() const { return m_width > 0; }
     int Width() const { return m_width; }
