@@ -1,5 +1,6 @@
 #include "autorun/MenuCommands.h"
 
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -30,10 +31,16 @@ bool Execute(const std::string& commandLine) {
     }
 }
 
+std::atomic<const char*> g_videoRequest{nullptr};
+
 bool PlayVideo(const std::string& path, CHistoryEntry& context) {
     if (!CScriptReader::FileExists(path, true)) return false;
     plat::HWND window = context.Loader().MenuWindow();
-    if (window) plat::SendMessage(window, WM_PLAY_VIDEO, 0, plat::LPARAM(path.c_str()));
+    if (window) {
+        const char* previous = g_videoRequest.exchange(path.c_str());
+        plat::SendMessage(window, WM_PLAY_VIDEO, 0, plat::LPARAM(path.c_str()));
+        g_videoRequest = previous;
+    }
     return true;
 }
 
@@ -148,6 +155,11 @@ bool RunCommand(const std::string& command, CHistoryEntry& context) {
         // "%BACK_FRAME%", "%GET_PLATFORM_VER%", "%GET_LOCALE%": recognised, nothing to do.
         return false;
     }
+}
+
+bool IsVideoRequest(plat::LPARAM path) {
+    const char* request = g_videoRequest;
+    return request && plat::LPARAM(request) == path;
 }
 
 bool RunSection(const std::string& section, CHistoryEntry& reader, bool report) {

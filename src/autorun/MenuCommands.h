@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Types.h"
+
 class CHistoryEntry;
 
 constexpr const char* kSectionCheckDriver = "Check Driver";
@@ -26,3 +28,8 @@ bool RunSection(const std::string& section, CHistoryEntry& reader, bool report);
 // the address put in, or "xdg-open" and the address; empty (message 13
 // shown) when there is no browser.
 std::string BrowserCommandLine(const std::string& address);
+
+// Whether a WM_PLAY_VIDEO's lParam is the path of a "%PLAY_AVI%" command
+// waiting for its answer: the value could come from another program
+// through the display.
+bool IsVideoRequest(plat::LPARAM path);

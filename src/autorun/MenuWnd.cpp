@@ -1,6 +1,7 @@
 #include "autorun/MenuWnd.h"
 
 #include "autorun/FrameLoader.h"
+#include "autorun/MenuCommands.h"
 #include "autorun/MenuMessages.h"
 #include "autorun/MenuStrings.h"
 #include "autorun/WaitCursor.h"
@@ -53,6 +54,7 @@ void CMenuWnd::OnDestroy() {
         plat::MessageBox(0, MenuString(IDS_REBOOT_ON_EXIT), kMenuTitle, plat::MB_YESNO) == plat::IDYES) {
         plat::os::RequestReboot();
     }
+    DestroyPlayers();
     RetireFrame(std::move(m_frame));
     m_pendingFrame.reset();
     if (m_quitOnDestroy) plat::PostQuitMessage(0);
@@ -112,8 +114,9 @@ plat::LRESULT CMenuWnd::OnMessage(plat::UINT message, plat::WPARAM wParam, plat:
         if (std::unique_ptr<CMenuFrame> frame = m_loader.TakePostedFrame(lParam)) InstallFrame(std::move(frame));
         return 0;
     case WM_PLAY_CLICK_SOUND: PlayClickSound(lParam); return 0;
-    case WM_PLAY_MUSIC:
-    case WM_PLAY_VIDEO: return 0;
+    case WM_PLAY_MUSIC: return PlayMusic(wParam, lParam);
+    case WM_PLAY_VIDEO: PlayVideo(lParam); return 0;
+    case WM_MEDIA_ENDED: MediaEnded(lParam); return 0;
     case plat::WM_QUERYENDSESSION: return QueryEndSession();
     default:
         if (message >= WM_MEDIA_FIRST && message <= WM_MEDIA_LAST) return 0;
@@ -173,4 +176,69 @@ plat::LRESULT CMenuWnd::QueryEndSession() {
         return 0;
     }
     return 1;
+}
+
+plat::LRESULT CMenuWnd::PlayMusic(plat::WPARAM replay, plat::LPARAM path) {
+    // Only the music of the frame being installed: the value could come
+    // from another program through the display.
+    if (path && !(m_frame && plat::LPARAM(m_frame->MusicPath().c_str()) == path)) return 0;
+    if (!m_musicPlayer) {
+        auto player = std::make_unique<CMediaPlayer>();
+        if (!player->Create(GetSafeHwnd())) return 0;
+        m_musicPlayer = std::move(player);
+    }
+    m_musicPending = true;
+    m_replayMusic = replay != 0;
+    m_musicPath = path ? reinterpret_cast<const char*>(path) : "";
+    if (!m_musicPlayer->IsCreated()) return 0;
+    // The music that plays goes on into the new frame.
+    if (m_musicPlayer->IsPlaying()) return 1;
+    if (!m_musicPlayer->Open(m_musicPath.c_str())) {
+        m_musicPlayer->Close();
+        return 0;
+    }
+    m_musicPlayer->SetReplay(m_replayMusic);
+    // Opened, not started: a video plays.
+    if (IsVideoPlaying()) return 0;
+    m_musicPending = false;
+    m_musicPlayer->Play();
+    return 1;
+}
+
+void CMenuWnd::PlayVideo(plat::LPARAM path) {
+    if (!IsVideoRequest(path)) return;
+    if (!m_videoPlayer) {
+        auto player = std::make_unique<CVideoPlayer>();
+        if (!player->Create(GetSafeHwnd())) return;
+        m_videoPlayer = std::move(player);
+    }
+    if (!m_videoPlayer->IsCreated()) return;
+    if (m_videoPlayer->IsPlaying()) m_videoPlayer->Stop();
+    if (m_videoPlayer->IsOpen()) m_videoPlayer->Close();
+    if (m_videoPlayer->Open(reinterpret_cast<const char*>(path))) {
+        plat::ShowWindow(GetSafeHwnd(), plat::SW_HIDE);
+        m_videoPlayer->Play();
+    } else {
+        m_videoPlayer->Close();
+    }
+}
+
+void CMenuWnd::MediaEnded(plat::LPARAM player) {
+    if (m_videoPlayer && player == plat::LPARAM(m_videoPlayer.get())) {
+        if (m_videoPlayer->IsOpen()) m_videoPlayer->Close();
+        if (m_pendingFrame) {
+            m_loader.PostFrame(std::move(m_pendingFrame));
+        } else if (m_frame && !plat::IsWindowVisible(GetSafeHwnd())) {
+            // No frame follows the clip: the menu it hid comes back.
+            plat::ShowWindow(GetSafeHwnd(), plat::SW_SHOW);
+        }
+    } else if (m_musicPlayer && player == plat::LPARAM(m_musicPlayer.get())) {
+        if (m_musicPlayer->IsOpen()) m_musicPlayer->Close();
+    }
+}
+
+void CMenuWnd::DestroyPlayers() {
+    // Before the owner window, their child, goes with this one.
+    m_videoPlayer.reset();
+    m_musicPlayer.reset();
 }

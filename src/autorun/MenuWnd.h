@@ -1,13 +1,17 @@
 // The menu window: a fixed 640 x 480 client area without caption or menu,
 // showing one frame at a time. It installs the frames the loader posts,
 // hands painting, pointer and timer messages to the current frame, plays
-// click sounds, and asks about rebooting when the session ends.
+// click sounds, the frames' music and video clips, and asks about rebooting
+// when the session ends.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "autorun/MediaPlayer.h"
 #include "autorun/MenuFrame.h"
+#include "autorun/VideoPlayer.h"
 #include "autorun/WindowSlideshowHost.h"
 #include "platform/window/Window.h"
 
@@ -29,8 +33,11 @@ public:
     void SetQuitOnDestroy(bool quit) { m_quitOnDestroy = quit; }
 
     const CMenuFrame* CurrentFrame() const { return m_frame.get(); }
-    // No video player exists yet: frames are never held back for one.
-    bool IsVideoPlaying() const { return false; }
+    // While a video plays, frames wait for its end.
+    bool IsVideoPlaying() const { return m_videoPlayer && m_videoPlayer->IsPlaying(); }
+    CVideoPlayer* VideoPlayer() { return m_videoPlayer.get(); }
+    CMediaPlayer* MusicPlayer() { return m_musicPlayer.get(); }
+    bool HasPendingFrame() const { return m_pendingFrame != nullptr; }
     bool RebootFlag() const { return m_rebootFlag; }
     int ClickSoundsPlayed() const { return m_clickSounds; }
 
@@ -54,6 +61,10 @@ private:
     void InstallFrame(std::unique_ptr<CMenuFrame> frame);
     void RetireFrame(std::unique_ptr<CMenuFrame> frame);
     void PlayClickSound(plat::LPARAM sound);
+    plat::LRESULT PlayMusic(plat::WPARAM replay, plat::LPARAM path);
+    void PlayVideo(plat::LPARAM path);
+    void MediaEnded(plat::LPARAM player);
+    void DestroyPlayers();
     plat::LRESULT QueryEndSession();
 
     CFrameLoader& m_loader;
@@ -66,4 +77,9 @@ private:
     bool m_rebootFlag = false;
     bool m_quitOnDestroy = true;
     int m_clickSounds = 0;
+    std::unique_ptr<CVideoPlayer> m_videoPlayer;
+    std::unique_ptr<CMediaPlayer> m_musicPlayer;
+    bool m_musicPending = false;
+    bool m_replayMusic = false;
+    std::string m_musicPath;
 };

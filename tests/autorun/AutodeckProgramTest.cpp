@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -118,6 +119,33 @@ protected:
     }
     void TearDown() override {
         if (m_dpy) XCloseDisplay(m_dpy);
+    }
+
+    // A mapped window of this size (the video's), besides the menu; 0 when none.
+    Window FindMappedOfSize(Window parent, int width, int height, int depth = 0) {
+        Window root, up, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(m_dpy, parent, &root, &up, &kids, &n)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(m_dpy, kids[i], &a) && a.map_state == IsViewable && a.width == width &&
+                a.height == height) {
+                found = kids[i];
+            }
+            if (!found && depth < 2) found = FindMappedOfSize(kids[i], width, height, depth + 1);
+        }
+        if (kids) XFree(kids);
+        return found;
+    }
+
+    void PressKey(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(m_dpy, key);
+        XTestFakeKeyEvent(m_dpy, code, True, CurrentTime);
+        XSync(m_dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeKeyEvent(m_dpy, code, False, CurrentTime);
+        XSync(m_dpy, False);
     }
 
     // The top-level X window titled `title` that is mapped; 0 when none.
@@ -254,6 +282,43 @@ TEST_F(AutodeckProgramTest, TheSampleDiscFromStartToExit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(menu->Ended()) << "a click in the mask's corner hole is not on the button";
     ClickClient(548 + 32, 392 + 32);
+    EXPECT_EQ(menu->WaitForExit(10000), 0);
+}
+
+TEST_F(AutodeckProgramTest, TheVideoButtonPlaysTheClipAndEscBringsTheMenuBack) {
+    std::unique_ptr<Program> menu = Start();
+    ASSERT_TRUE(menu->Started());
+    ASSERT_TRUE(WaitFor([&] { return (m_window = FindMapped(DefaultRootWindow(m_dpy))) != 0; }))
+        << "no menu window";
+    ASSERT_TRUE(WaitFor([&] { return ClientPixel(20, 460) == PicturePixel("main.bmp", 20, 460); }));
+
+    // The clip (320 x 240) plays in its own window, centred, the menu hidden.
+    ClickClient(130, 392);
+    Window video = 0;
+    ASSERT_TRUE(WaitFor([&] { return (video = FindMappedOfSize(DefaultRootWindow(m_dpy), 320, 240)) != 0; }))
+        << "no video window";
+    EXPECT_TRUE(WaitFor([&] { return FindMapped(DefaultRootWindow(m_dpy)) == 0; })) << "the menu stays shown";
+    int vx = 0, vy = 0;
+    Window child;
+    XTranslateCoordinates(m_dpy, video, DefaultRootWindow(m_dpy), 0, 0, &vx, &vy, &child);
+    XWindowAttributes root;
+    XGetWindowAttributes(m_dpy, DefaultRootWindow(m_dpy), &root);
+    EXPECT_EQ(vx, (root.width - 320) / 2);
+    EXPECT_EQ(vy, (root.height - 240) / 2);
+    // The test picture's bars: white at the left of the top, blue at the right.
+    EXPECT_TRUE(WaitFor([&] {
+        const plat::COLORREF c = RootPixel(m_dpy, vx + 8, vy + 40);
+        return plat::GetRValue(c) > 150 && plat::GetGValue(c) > 150 && plat::GetBValue(c) > 150;
+    })) << "no picture in the video window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Screenshot("autodeck-video.png");
+
+    // Esc ends it at once: the menu is back.
+    PressKey(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return FindMapped(DefaultRootWindow(m_dpy)) != 0; }, 3000)) << "the menu is not back";
+    EXPECT_TRUE(WaitFor([&] { return FindMappedOfSize(DefaultRootWindow(m_dpy), 320, 240) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return ClientPixel(20, 460) == PicturePixel("main.bmp", 20, 460); }));
+    menu->Signal(SIGTERM);
     EXPECT_EQ(menu->WaitForExit(10000), 0);
 }
 

@@ -1,18 +1,19 @@
 // discgen: writes the sample disc that `make run-menu` shows: the menu
-// scripts, their pictures (drawn here), a click sound, a read-me page and
-// a setup script that registers the sample program in the registry tree.
+// scripts, their pictures (drawn here), a click sound and background music
+// (written here), a read-me page and a setup script that registers the
+// sample program in the registry tree. The video clip is made by the build
+// with GStreamer's test sources.
 //
 //   discgen FOLDER
 #include <sys/stat.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "DiscArt.h"
+#include "DiscSounds.h"
 
 namespace {
 
@@ -60,37 +61,6 @@ void FourPictureButton(const std::string& dir, const std::string& name, const st
         Picture(discgen::ButtonFace(180, 44, kButtonFace, label, state), dir + "/" + name + "-" + suffix + ".bmp");
 }
 
-// 40 ms of a decaying 1 kHz tone, 8 kHz mono 16-bit PCM.
-void ClickSound(const std::string& path) {
-    const uint32_t samples = 320;
-    std::vector<uint8_t> out;
-    auto put16 = [&](uint32_t v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
-    };
-    auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(36 + samples * 2);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(8000);
-    put32(16000);
-    put16(2);
-    put16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) {
-        double v = std::sin(2 * M_PI * 1000 * i / 8000.0) * std::exp(-double(i) / 60.0);
-        put16(uint16_t(int16_t(v * 12000)));
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-}
-
 const char* const kDescriptionFont =
     "DescriptionFontSize=-17\n"
     "DescriptionFontStyle=BOLD\n"
@@ -127,7 +97,9 @@ std::string MainScript() {
            kDescriptionFont +
            "DescriptionFontTransparency=24\n"
            "Description=Welcome to the Zephyrix sample disc.%CRLF%%CRLF%Point at a button to read what it does.\n"
-           "TotalButtons=5\n" +
+           "BackgroundMidi=%APP_DIR%/sounds/theme.mid\n"
+           "ReplayMidi=YES\n"
+           "TotalButtons=6\n" +
            CompactSection(1, 40, 130, "install",
                           "Install the sample program. Its setup registers version 1.0 on this computer.",
                           "%EXECUTE%\"%APP_DIR%/setup/setup.sh\"") +
@@ -143,7 +115,9 @@ std::string MainScript() {
            "BitmapClickMode=%APP_DIR%/pictures/exit-click.bmp\n"
            "BitmapDisableMode=%APP_DIR%/pictures/exit-disable.bmp\n"
            "BitmapHilightMode=%APP_DIR%/pictures/exit-hilight.bmp\n"
-           "Description=Leave the disc menu.\nRun=%EXIT%\n"
+           "Description=Leave the disc menu.\nRun=%EXIT%\n" +
+           CompactSection(6, 40, 370, "video", "Watch a short clip. Esc or a click ends it.",
+                          "%PLAY_AVI%%APP_DIR%/video/intro.avi") +
            "[Check Driver]\nMajorKey=SOFTWARE\\Zephyrix\\Sample\nCurrentVersion=1.0\n"
            "[Find New Ver]\nRun=%NEW_FRAME%%APP_DIR%/check-new.ini\n"
            "[Find Old Ver]\nRun=%NEW_FRAME%%APP_DIR%/check-old.ini\n"
@@ -227,6 +201,7 @@ int main(int argc, char** argv) {
     CompactButton(pictures, "check", "Check");
     FourPictureButton(pictures, "readme", "Read me");
     FourPictureButton(pictures, "back", "Back");
+    CompactButton(pictures, "video", "Video");
     const std::pair<ButtonState, const char*> states[] = {{ButtonState::NORMAL, "normal"},
                                                           {ButtonState::CLICK, "click"},
                                                           {ButtonState::DISABLE, "disable"},
@@ -240,7 +215,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i)
         Picture(discgen::SlidePicture(240, 180, i), pictures + "/slide" + std::to_string(i + 1) + ".bmp");
 
-    ClickSound(dir + "/sounds/click.wav");
+    if (!discgen::WriteClickSound(dir + "/sounds/click.wav") || !discgen::WriteTheme(dir + "/sounds/theme.mid")) {
+        std::fprintf(stderr, "discgen: cannot write the sounds in %s/sounds\n", dir.c_str());
+        g_ok = false;
+    }
     Text(kSetup, dir + "/setup/setup.sh");
     ::chmod((dir + "/setup/setup.sh").c_str(), 0755);
     Text(kReadMe, dir + "/ReadMe.html");
