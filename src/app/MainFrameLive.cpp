@@ -66,7 +66,7 @@ void CMainFrame::ApplyExposurePosition(int sliderPosition) {
 
 void CMainFrame::ShowFocusValue(float value) { m_viewPanel.ShowFocusValue(value); }
 
-void CMainFrame::RecordFrame(const uint8_t*) {}
+void CMainFrame::RecordFrame(const uint8_t* display) { m_recorder.RecordFrame(display, GetSafeHwnd()); }
 
 void CMainFrame::DrawMeasurements(plat::Dc&) {}
 
@@ -76,4 +76,16 @@ void CMainFrame::ProbeColour(int, int, plat::Dc&, plat::COLORREF) {}
 
 void CMainFrame::DrawPendingShape(plat::Dc&) {}
 
-void CMainFrame::StopRecordingForLostStream() { StopRecording(); }
+void CMainFrame::StopRecordingForLostStream() {
+    StopRecording();
+    ResetCapturePanel();
+}
+
+void CMainFrame::StartRecording() { m_recorder.Start(GetSafeHwnd()); }
+
+void CMainFrame::StopRecording() { m_recorder.Stop(); }
+
+// The capture panel's own elapsed time and reset arrive with its Video mode.
+void CMainFrame::ShowRecordingTime(int) {}
+
+void CMainFrame::ResetCapturePanel() {}
