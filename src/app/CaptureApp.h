@@ -10,6 +10,7 @@
 
 #include "app/CaptureCommandLine.h"
 #include "app/MainFrame.h"
+#include "device/ProgressBar.h"
 
 class CCaptureApp {
 public:
@@ -37,7 +38,7 @@ protected:
     // The main window object; tests give one that records the seams.
     virtual std::unique_ptr<CMainFrame> MakeMainFrame();
     // The progress bar's pictures of the camera memory transfer.
-    virtual void LoadProgressPictures() {}
+    virtual void LoadProgressPictures() { CProgressBar::LoadPictures(); }
 
 private:
     bool HandOverToRunningCopy(plat::HWND running);

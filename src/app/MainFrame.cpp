@@ -328,6 +328,7 @@ void CMainFrame::OnClose() {
     StopRecording();
     TearDownGraph();
     UnregisterDeviceWatch();
+    m_capturePanel.StoreSeriesSettings();
     SaveState();
     Window::OnClose();
 }
