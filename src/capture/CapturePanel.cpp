@@ -173,6 +173,7 @@ bool CCapturePanel::CreateControls() {
         return CreateControl(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_CHECKBOX, CHECK_BOX_LEFT, top,
                              width, CHECK_BOX_HEIGHT, self, id);
     };
+    RegisterControlClasses();
     m_dateBox = checkBox(ID_DATE, 67);
     m_timeBox = checkBox(ID_TIME, 91);
     all = m_dateBox && m_timeBox && all;
@@ -373,6 +374,7 @@ void CCapturePanel::StartSeries() {
     state.interval = interval > INT_MAX ? INT_MAX : int32_t(interval);
     state.pictureCount = count;
     m_seriesRunning = true;
+    m_seriesEnding = false;
     m_animation = 0;
     m_lastSeriesPicture.clear();
     Lock(true);
@@ -409,7 +411,7 @@ void CCapturePanel::OnTimer(uintptr_t id) {
 
 void CCapturePanel::SeriesTick() {
     const HWND self = GetSafeHwnd();
-    if (!m_seriesRunning) {
+    if (!m_seriesRunning || m_seriesEnding) {
         KillTimer(self, TIMER_SERIES);
         return;
     }
@@ -429,6 +431,7 @@ void CCapturePanel::SeriesTick() {
     if (!m_seriesRunning) return;
     if (picturesLeft <= 0) {
         m_pictures.SetValue(0);
+        m_seriesEnding = true;
         m_lastSeriesPicture = saved;
         SetTimer(self, TIMER_SERIES_END, SERIES_END_WAIT_MS);
         return;
@@ -450,6 +453,7 @@ void CCapturePanel::StopSeries() {
     Show(m_busyLabel.GetSafeHwnd(), false);
     RefillSeriesBoxes();
     m_seriesRunning = false;
+    m_seriesEnding = false;
     m_animation = 0;
     m_lastSeriesPicture.clear();
     InvalidateRect(self, nullptr, true);

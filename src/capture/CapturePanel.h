@@ -149,6 +149,8 @@ private:
     bool m_rawCaptureEnabled = true;
     bool m_openAfterCapture = false;
     bool m_seriesRunning = false;
+    // The last picture is taken; the series ends after the wait.
+    bool m_seriesEnding = false;
     bool m_recording = false;
     int m_animation = 0;
     int m_elapsed = 0;
