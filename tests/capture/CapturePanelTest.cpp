@@ -4,10 +4,15 @@
 // with late and merged ticks, the save folder and the video start and stop.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <thread>
 
 #include "PanelFixture.h"
 #include "device/Djpeg.h"
+#include "device/StillFixture.h"
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/os/ProgramStart.h"
@@ -266,6 +271,59 @@ TEST_F(CapturePanelTest, TheNextCountdownStartsWhenThePictureIsSavedAndNoPicture
     TickAt(60000);
     EXPECT_EQ(Files().size(), 3u);
     device_test::Camera().SetUploadPacketHook(nullptr);
+}
+
+TEST_F(CapturePanelTest, WithTheLoopBusyAtThirtyFramesTheSecondPictureStartsTenSecondsAfterTheFirstIsSaved) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    // The series reads the real clock; the read of the tick that takes a
+    // picture is when that picture starts.
+    std::vector<Clock::time_point> reads, saved;
+    m_panel.SetSeriesClock([&] {
+        reads.push_back(Clock::now());
+        return int64_t(ms(reads.back().time_since_epoch()));
+    });
+    m_still.SetSavedPictureHook([&](const std::string&) { saved.push_back(Clock::now()); });
+    // VGA pictures come from the preview frame, so the camera's own time
+    // to compress a picture does not enter the measurement.
+    device_test::FixedFrame frame;
+    m_still.SetPreviewFrame(&frame);
+    GetStateBlock().resolution = CStillCapture::VGA_RESOLUTION;
+    // The preview's frame messages keep the queue busy, as a streaming camera does.
+    std::atomic<bool> streaming{true};
+    const plat::HWND main = m_main.GetSafeHwnd();
+    std::thread frames([&] {
+        while (streaming.load()) {
+            plat::PostMessage(main, UM_FRAME_READY, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+    });
+    ASSERT_TRUE(Click(CCapturePanel::ID_AUTO_CAPTURE_TAG));
+    Series(0, 10, 2);
+    ASSERT_TRUE(Click(CCapturePanel::ID_CAPTURE));
+    plat::test::RunFor(23000);
+    streaming = false;
+    frames.join();
+    m_still.SetPreviewFrame(nullptr);
+
+    EXPECT_FALSE(m_panel.IsSeriesRunning());
+    EXPECT_EQ(Files(), (std::set<std::string>{PICTURE, PICTURE_2}));
+    ASSERT_EQ(saved.size(), 2u);
+    ASSERT_FALSE(reads.empty());
+    const Clock::time_point seriesStart = reads.front();
+    const auto startOf = [&](Clock::time_point savedAt) {
+        Clock::time_point last = reads.front();
+        for (Clock::time_point r : reads)
+            if (r <= savedAt) last = r;
+        return last;
+    };
+    const Clock::time_point first = startOf(saved[0]), second = startOf(saved[1]);
+    EXPECT_NEAR(ms(first - seriesStart), 10000, 500);
+    EXPECT_NEAR(ms(second - saved[0]), 10000, 500);
+    std::printf("first picture started %lld ms after the start, saved %lld ms later; the second started %lld ms "
+                "after the first was saved\n",
+                static_cast<long long>(ms(first - seriesStart)), static_cast<long long>(ms(saved[0] - first)),
+                static_cast<long long>(ms(second - saved[0])));
 }
 
 TEST_F(CapturePanelTest, StopEndsTheSeriesAndRefillsTheStoredSettings) {
