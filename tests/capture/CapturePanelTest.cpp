@@ -326,6 +326,29 @@ TEST_F(CapturePanelTest, WithTheLoopBusyAtThirtyFramesTheSecondPictureStartsTenS
                 static_cast<long long>(ms(second - saved[0])));
 }
 
+TEST_F(CapturePanelTest, TheActionIconTurnsEveryTickWhileTheSeriesRuns) {
+    const auto icon = [this] {
+        std::vector<plat::COLORREF> pixels;
+        for (int y = 129; y < 159; y += 2)
+            for (int x = 8; x < 38; x += 2) pixels.push_back(plat::test::WindowPixel(Panel(), x, y));
+        return pixels;
+    };
+    ASSERT_TRUE(Click(CCapturePanel::ID_AUTO_CAPTURE_TAG));
+    const auto idle = icon();
+    ASSERT_TRUE(Click(CCapturePanel::ID_CAPTURE));
+    std::vector<std::vector<plat::COLORREF>> shown;
+    for (int64_t t : {1000, 2000, 3000, 4000}) {
+        TickAt(t);
+        shown.push_back(icon());
+    }
+    EXPECT_NE(shown[0], idle);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_EQ(shown[3], shown[0]);
+    ASSERT_TRUE(Click(CCapturePanel::ID_STOP));
+    EXPECT_EQ(icon(), idle);
+}
+
 TEST_F(CapturePanelTest, StopEndsTheSeriesAndRefillsTheStoredSettings) {
     ASSERT_TRUE(Click(CCapturePanel::ID_AUTO_CAPTURE_TAG));
     Series(1, 30, 4);

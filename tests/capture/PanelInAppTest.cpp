@@ -14,6 +14,7 @@
 #include "device/CameraConnection.h"
 #include "files/StateFile.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/controls/ToolTip.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
 #include "platform/window/MessageLoop.h"
@@ -105,6 +106,20 @@ TEST_F(PanelInAppTest, DateBoxLocksTheRawCaptureThroughTheMainWindow) {
     Screenshot("capture-panel-date.png");
     ASSERT_TRUE(Click(CCapturePanel::ID_DATE));
     EXPECT_TRUE(Panel().IsRawCaptureEnabled());
+}
+
+TEST_F(PanelInAppTest, ControlsShowTheirStringAsToolTip) {
+    const std::pair<int, const char*> tips[] = {{CCapturePanel::ID_CAPTURE, "Snap"},
+                                                {CCapturePanel::ID_RAW_CAPTURE, "Capture RGB bitmap Image"},
+                                                {CCapturePanel::ID_AUTO_CAPTURE_TAG, "Interval"},
+                                                {CCapturePanel::ID_BROWSE, "Browse"}};
+    for (const auto& [id, tip] : tips) {
+        SCOPED_TRACE(tip);
+        plat::test::MoveMouse(plat::test::ControlCenter(Panel().GetSafeHwnd(), id));
+        plat::test::RunFor(plat::TOOLTIP_DELAY_MS + 300);
+        EXPECT_EQ(plat::test::ShownToolTip(), tip);
+        plat::test::MoveMouse(Screen(300, 300));
+    }
 }
 
 }  // namespace
