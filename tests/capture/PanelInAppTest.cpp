@@ -59,7 +59,12 @@ protected:
 TEST_F(PanelInAppTest, RecordAndStopReachTheMainWindowsRecordingAndLockTheOtherPanels) {
     CameraConnectedFlag() = true;
     ASSERT_TRUE(Click(CCapturePanel::ID_VIDEO_TAG));
-    plat::test::QueueDialogScript([](plat::HWND dialog) { plat::test::PressDialogButton(dialog, plat::IDOK); });
+    plat::test::QueueDialogScript([](plat::HWND dialog) {
+        plat::test::SaveScreenshot(ZX_SCREENSHOT_DIR "/capture-panel-record-question.png");
+        EXPECT_EQ(plat::GetWindowText(plat::GetDlgItem(dialog, 1029)), "It will start to recording clip.");
+        plat::test::PressDialogButton(dialog, plat::IDOK);
+    });
+    std::filesystem::create_directories(ZX_SCREENSHOT_DIR);
     ASSERT_TRUE(Click(CCapturePanel::ID_RECORD));
     EXPECT_EQ(m_frame->Count("StartRecording"), 1);
     EXPECT_FALSE(OtherPanelsEnabled());
