@@ -26,6 +26,7 @@
 #include "platform/res/Language.h"
 #include "platform/window/MessageLoop.h"
 #include "ui/FolderDialog.h"
+#include "ui/PanelLayout.h"
 
 using namespace plat;
 
@@ -126,28 +127,6 @@ bool CCapturePanel::OnCreate(const CREATESTRUCT& cs) {
 
 bool CCapturePanel::CreateControls() {
     const HWND self = GetSafeHwnd();
-    struct ButtonSkin {
-        CImageButton* button;
-        UINT id;
-        POINT at;
-        const char* normal;
-        const char* disabled;
-        const char* select;
-        const char* hover;
-    };
-    const ButtonSkin buttons[] = {
-        {&m_capture, ID_CAPTURE, {166, 116}, "Interface\\CaptureButton.png", "Interface\\CaptureButtonDisable.png",
-         "Interface\\CaptureButtonSelect.png", "Interface\\CaptureButtonHover.png"},
-        {&m_rawCapture, ID_RAW_CAPTURE, {118, 116}, "Interface\\CaptureRawButton.png",
-         "Interface\\CaptureRawButtonDisable.png", "Interface\\CaptureRawButtonSelect.png",
-         "Interface\\CaptureRawButtonHover.png"},
-        {&m_browse, ID_BROWSE, {188, 44}, "Interface\\BrowseButton.png", "Interface\\BrowseButtonDisable.png",
-         "Interface\\BrowseButton.png", "Interface\\BrowseButton.png"},
-        {&m_stop, ID_STOP, {118, 116}, "Interface\\StopButton.png", "Interface\\StopButtonDisable.png",
-         "Interface\\StopButtonSelect.png", "Interface\\StopButtonHover.png"},
-        {&m_record, ID_RECORD, {166, 116}, "Interface\\RecordButton.png", "Interface\\RecordButtonDisable.png",
-         "Interface\\RecordButtonSelect.png", "Interface\\RecordButtonHover.png"},
-    };
     bool all = true;
     for (size_t i = 0; i < m_tags.size(); ++i) {
         const TagSkin& t = TAGS[i];
@@ -155,12 +134,17 @@ bool CCapturePanel::CreateControls() {
                                   t.pictures[4], t.pictures[5], IBS_TAG | IBS_HOVER) &&
               all;
     }
-    all = m_separator.Create(8, 115, self, "Interface\\Panel2SeparateBar.png",
-                             "Interface\\Panel2SeparateBarDisable.png") &&
+    all = CreateLabel(m_separator, {8, 115}, self, "Interface\\Panel2SeparateBar.png") && all;
+    all = CreateStateButton(m_capture, {166, 116}, self, ID_CAPTURE, "Interface\\CaptureButton.png", IBS_HOVER) && all;
+    all = CreateStateButton(m_rawCapture, {118, 116}, self, ID_RAW_CAPTURE, "Interface\\CaptureRawButton.png",
+                            IBS_HOVER) &&
           all;
-    for (const ButtonSkin& b : buttons)
-        all = b.button->Create(b.at.x, b.at.y, self, b.id, b.normal, b.disabled, b.select, b.hover, IBS_HOVER) &&
-              all;
+    all = CreateStateButton(m_stop, {118, 116}, self, ID_STOP, "Interface\\StopButton.png", IBS_HOVER) && all;
+    all = CreateStateButton(m_record, {166, 116}, self, ID_RECORD, "Interface\\RecordButton.png", IBS_HOVER) && all;
+    const char* browse = "Interface\\BrowseButton.png";
+    all = m_browse.Create(188, 44, self, ID_BROWSE, browse, "Interface\\BrowseButtonDisable.png", browse, browse,
+                          IBS_HOVER) &&
+          all;
 
     // The boxes grow to the right where this font needs more room than the
     // classic font did, so their text is never cut.
@@ -181,12 +165,10 @@ bool CCapturePanel::CreateControls() {
     SendMessage(m_dateBox, BM_SETCHECK, (StampFlags() & STAMP_DATE) ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessage(m_timeBox, BM_SETCHECK, (StampFlags() & STAMP_TIME) ? BST_CHECKED : BST_UNCHECKED, 0);
 
-    all = m_viewerLabel.Create(26, 133, self, "Interface\\PictureViewerLabel.png",
-                               "Interface\\PictureViewerLabelDisable.png") &&
-          all;
+    all = CreateLabel(m_viewerLabel, {26, 133}, self, "Interface\\PictureViewerLabel.png") && all;
     all = m_viewer.CreateCheckBox(10, 133, self, ID_VIEWER) && all;
     m_viewer.SetCheck(m_openAfterCapture);
-    all = m_saveToLabel.Create(9, 29, self, "Interface\\SaveToLabel.png", "Interface\\SaveToLabelDisable.png") && all;
+    all = CreateLabel(m_saveToLabel, {9, 29}, self, "Interface\\SaveToLabel.png") && all;
     all = m_saveTo.Create(9, 44, self, "Interface\\SaveToFrame.png", "Interface\\SaveToFrameDisable.png", NO_TOOLTIP_ID,
                           IES_LEFT) &&
           all;
@@ -199,12 +181,9 @@ bool CCapturePanel::CreateControls() {
     all = m_pictures.Create(116, 93, self, value, valueOff, NO_TOOLTIP_ID, IES_EDIT) && all;
     RefillSeriesBoxes();
 
-    all = m_autoCaptureIcon.Create(8, 129, self, "Interface\\AutoCaptureIcon.png",
-                                   "Interface\\AutoCaptureIconDisable.png") &&
-          all;
+    all = CreateLabel(m_autoCaptureIcon, {8, 129}, self, "Interface\\AutoCaptureIcon.png") && all;
     all = m_busyLabel.Create(50, 147, self, "Interface\\RecordingLabel.png", "Interface\\RecordingLabel.png") && all;
-    all = m_recordingIcon.Create(8, 123, self, "Interface\\RecordingIcon.png", "Interface\\RecordingIconDisable.png") &&
-          all;
+    all = CreateLabel(m_recordingIcon, {8, 123}, self, "Interface\\RecordingIcon.png") && all;
     for (HWND hidden : {m_autoCaptureIcon.GetSafeHwnd(), m_busyLabel.GetSafeHwnd(), m_recordingIcon.GetSafeHwnd()})
         Show(hidden, false);
 

@@ -43,7 +43,10 @@ TEST_F(CapturePanelTest, EachModeShowsItsControlsAndItsTagActive) {
     const Case cases[] = {
         {CCapturePanel::ID_AUTO_CAPTURE_TAG, CCapturePanel::MODE_AUTO_CAPTURE,
          {CCapturePanel::ID_CAPTURE, CCapturePanel::ID_STOP}, true},
-        {CCapturePanel::ID_VIDEO_TAG, CCapturePanel::MODE_VIDEO, {CCapturePanel::ID_RECORD, CCapturePanel::ID_STOP}, false},
+        {CCapturePanel::ID_VIDEO_TAG,
+         CCapturePanel::MODE_VIDEO,
+         {CCapturePanel::ID_RECORD, CCapturePanel::ID_STOP},
+         false},
         {CCapturePanel::ID_CAPTURE_TAG, CCapturePanel::MODE_CAPTURE,
          {CCapturePanel::ID_CAPTURE, CCapturePanel::ID_RAW_CAPTURE, CCapturePanel::ID_DATE, CCapturePanel::ID_TIME,
           CCapturePanel::ID_VIEWER},

@@ -49,7 +49,8 @@ protected:
     }
     void Screenshot(const char* name) {
         std::filesystem::create_directories(ZX_SCREENSHOT_DIR);
-        EXPECT_TRUE(plat::test::SaveWindowScreenshot(MainWindow(), (std::string(ZX_SCREENSHOT_DIR "/") + name).c_str()));
+        const std::string path = std::string(ZX_SCREENSHOT_DIR "/") + name;
+        EXPECT_TRUE(plat::test::SaveWindowScreenshot(MainWindow(), path.c_str()));
     }
 
     TestFrame* m_frame = nullptr;
