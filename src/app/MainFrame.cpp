@@ -332,6 +332,7 @@ void CMainFrame::OnClose() {
     StopRecording();
     TearDownGraph();
     UnregisterDeviceWatch();
+    m_capturePanel.StoreSeriesSettings();
     SaveState();
     Window::OnClose();
 }
