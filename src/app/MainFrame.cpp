@@ -140,6 +140,7 @@ bool CMainFrame::OnCreate(const plat::CREATESTRUCT& cs) {
     m_capturePanel.Create(CAPTURE_PANEL_AT.x, CAPTURE_PANEL_AT.y, self, ID_CAPTURE_PANEL);
     m_viewPanel.SetFullScreenSwitch([this] { EnterFullScreen(); });
     m_measureToolWnd.Create(PLAIN_WINDOW_CLASS, self);
+    m_measureToolWnd.SetCameraCheck([] { return CameraConnectedFlag().load(); });
     RegisterDeviceWatch();
     plat::CenterWindow(self);
     ConnectCamera();
