@@ -71,6 +71,12 @@ const plat::Font& OverlayFont(int height) {
 }
 static_assert(DATE_TIME_HEIGHT == RESULT_TEXT_HEIGHT, "the date and the result share a font");
 
+void FormatScaleBarText(char (&text)[48]) {
+    const CMeasureState& s = GetMeasureState();
+    std::snprintf(text, sizeof text, s.scaleBarValue < 0.001f ? "%.6f %s" : "%.3f %s", double(s.scaleBarValue),
+                  s.unitName);
+}
+
 void DrawScaleBar(int target, plat::Dc& dc) {
     CMeasureState& s = GetMeasureState();
     const bool stored = target == TARGET_STORED;
@@ -84,8 +90,7 @@ void DrawScaleBar(int target, plat::Dc& dc) {
     dc.SelectObject(oldPen);
 
     char text[48];
-    std::snprintf(text, sizeof text, s.scaleBarValue < 0.001f ? "%.6f %s" : "%.3f %s", double(s.scaleBarValue),
-                  s.unitName);
+    FormatScaleBarText(text);
     const plat::Font oldFont =
         dc.SelectObject(OverlayFont(stored ? SCALE_TEXT_HEIGHT_STORED : SCALE_TEXT_HEIGHT_PREVIEW));
     dc.SetTextColor(s.color);

@@ -22,6 +22,10 @@ const plat::Font& OverlayFont(int height);
 // measurement colour. The text colour and transparent mode stay set.
 void DrawScaleBar(int target, plat::Dc& dc);
 
+// The scale bar's text: "%.3f %s" with the bar's value and unit name, or
+// "%.6f %s" below 0.001.
+void FormatScaleBarText(char (&text)[48]);
+
 // The current tool's points and, when `complete`, its line, circle or arms,
 // in the measurement colour.
 void DrawGeometry(int target, plat::Dc& dc, bool complete);
