@@ -22,14 +22,6 @@ constexpr int STORED_RADIUS_NUM = 2000;
 constexpr double MAX_RADIUS = 1 << 26;
 constexpr double AREA_PI = 3.14159265358979;
 
-plat::Font MakeOverlayFont(int height) {
-    plat::LOGFONT lf = plat::GetIconTitleLogFont();
-    lf.lfHeight = height;
-    lf.lfWeight = plat::FW_NORMAL;
-    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-    std::strncpy(lf.lfFaceName, "Arial", sizeof lf.lfFaceName - 1);
-    return plat::Font(lf);
-}
 
 bool Mirrored(int target) { return target == TARGET_STORED && (GetViewOptions().flip & FLIP_MIRROR) != 0; }
 
@@ -59,10 +51,19 @@ int Text(plat::Dc& dc, int x, int y, const char* text) {
 
 }  // namespace
 
+plat::Font MakeTemplateFont(int height) {
+    plat::LOGFONT lf = plat::GetIconTitleLogFont();
+    lf.lfHeight = height;
+    lf.lfWeight = plat::FW_NORMAL;
+    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+    std::strncpy(lf.lfFaceName, "Arial", sizeof lf.lfFaceName - 1);
+    return plat::Font(lf);
+}
+
 const plat::Font& OverlayFont(int height) {
-    static const plat::Font previewScale = MakeOverlayFont(SCALE_TEXT_HEIGHT_PREVIEW);
-    static const plat::Font storedScale = MakeOverlayFont(SCALE_TEXT_HEIGHT_STORED);
-    static const plat::Font stamp = MakeOverlayFont(RESULT_TEXT_HEIGHT);
+    static const plat::Font previewScale = MakeTemplateFont(SCALE_TEXT_HEIGHT_PREVIEW);
+    static const plat::Font storedScale = MakeTemplateFont(SCALE_TEXT_HEIGHT_STORED);
+    static const plat::Font stamp = MakeTemplateFont(RESULT_TEXT_HEIGHT);
     switch (height) {
     case SCALE_TEXT_HEIGHT_PREVIEW: return previewScale;
     case SCALE_TEXT_HEIGHT_STORED: return storedScale;

@@ -13,6 +13,8 @@ class Dc;
 class Font;
 }  // namespace plat
 
+// The icon-title font's description with the face "Arial" and this height.
+plat::Font MakeTemplateFont(int height);
 // The overlays' font: the icon-title font with the face "Arial" and this
 // height, made once per height.
 const plat::Font& OverlayFont(int height);

@@ -1,6 +1,7 @@
 #include "measure/MeasureToolWnd.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "capture/AppMessages.h"
 #include "measure/MeasureOverlays.h"
@@ -37,11 +38,15 @@ constexpr plat::POINT INFO_AT[2] = {{10, 294}, {10, 308}};
 constexpr plat::POINT RESULT_AT[6] = {{10, 358}, {30, 372}, {10, 388}, {30, 402}, {10, 418}, {30, 432}};
 constexpr plat::POINT ANGLE_AT[3] = {{10, 358}, {26, 372}, {28, 386}};
 
+// The window's texts were laid out for a narrow 8-point face; they wrap in
+// a wider one.
+constexpr int WINDOW_FONT_HEIGHT = -11;
+
 }  // namespace
 
 bool CMeasureToolWnd::Create(const char* className, plat::HWND owner) {
     m_background = plat::Brush(BACKGROUND);
-    m_font = plat::Font(plat::GetIconTitleLogFont());
+    m_font = MakeTemplateFont(WINDOW_FONT_HEIGHT);
     return CreateEx(plat::WS_EX_DLGMODALFRAME, className, plat::res::LoadString(IDS_MEASURE_TOOLS).data(),
                     plat::WS_POPUP | plat::WS_CAPTION, WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, owner, 0);
 }
@@ -77,6 +82,10 @@ bool CMeasureToolWnd::OnCreate(const plat::CREATESTRUCT& cs) {
     m_scaleStamp.Create(check, {12, 262, 122, 286}, self, ID_SCALE_STAMP, text(ID_SCALE_STAMP));
     m_resultStamp.Create(check, {12, 334, 122, 358}, self, ID_RESULT_STAMP, text(ID_RESULT_STAMP));
     plat::EnableWindow(m_resultStamp.GetSafeHwnd(), false);
+    for (plat::Control* control : std::initializer_list<plat::Control*>{
+             &m_labels[0], &m_labels[1], &m_labels[2], &m_labels[3], &m_models, &m_lenses, &m_addModel, &m_delModel,
+             &m_define, &m_addLens, &m_delLens, &m_scaleStamp, &m_resultStamp})
+        control->SetFont(m_font, false);
 
     FillModels();
     FillLenses();

@@ -57,6 +57,10 @@ bool CScaleDialog::OnInitDialog() {
     if (m_descriptionReadOnly) {
         if (auto* edit = dynamic_cast<plat::Edit*>(plat::Window::FromHandle(plat::GetDlgItem(self, ID_DESCRIPTION))))
             edit->SetReadOnly(true);
+        // The value is what the user has to type.
+        plat::HWND value = plat::GetDlgItem(self, ID_VALUE);
+        GotoDlgCtrl(value);
+        return false;
     }
     return true;
 }
