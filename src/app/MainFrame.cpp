@@ -7,8 +7,10 @@
 #include "capture/PreviewOverlays.h"
 #include "capture/ViewOptions.h"
 #include "device/CameraConnection.h"
+#include "device/StillCapture.h"
 #include "files/SkinArchive.h"
 #include "files/StateFile.h"
+#include "measure/CalibrationTag.h"
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/ToolTip.h"
@@ -141,6 +143,7 @@ bool CMainFrame::OnCreate(const plat::CREATESTRUCT& cs) {
     m_viewPanel.SetFullScreenSwitch([this] { EnterFullScreen(); });
     m_measureToolWnd.Create(PLAIN_WINDOW_CLASS, self);
     m_measureToolWnd.SetCameraCheck([] { return CameraConnectedFlag().load(); });
+    CStillCapture::Instance().SetSavedPictureHook([](const std::string& name) { TagCalibration(name); });
     RegisterDeviceWatch();
     plat::CenterWindow(self);
     ConnectCamera();
@@ -223,6 +226,7 @@ void CMainFrame::ToggleAboutWindow() {
 
 void CMainFrame::ToggleMeasureTools() {
     m_toolWindowShown = !m_toolWindowShown;
+    m_measureToolWnd.SetMeasureMode(m_toolWindowShown);
     if (!m_toolWindowShown) {
         plat::ShowWindow(m_measureToolWnd.GetSafeHwnd(), plat::SW_HIDE);
         m_measureToolWnd.SetTool(CMeasureToolWnd::TOOL_NONE);

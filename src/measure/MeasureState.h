@@ -47,6 +47,8 @@ public:
     float scaleBarValue = 1.0f;
     int scaleBarLength = SCALE_BAR_PIXELS;
 
+    // Measurement mode: the tool window is meant to be shown.
+    bool measureMode = false;
     plat::COLORREF color = plat::RGB(0, 255, 0);
     bool scaleOverlay = false;
     bool resultOverlay = false;

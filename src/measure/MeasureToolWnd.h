@@ -49,6 +49,11 @@ public:
     // Whether a camera is connected: the tools and "Def." work only then.
     void SetCameraCheck(bool (*connected)()) { m_cameraConnected = connected; }
 
+    // Measurement mode on or off, as the main window's Scale button sets it;
+    // stored pictures carry the lens's calibration while it is on.
+    void SetMeasureMode(bool on) { GetMeasureState().measureMode = on; }
+    bool IsMeasureMode() const { return GetMeasureState().measureMode; }
+
     // Makes `kind` the current tool, latches its button and starts its
     // clicks afresh.
     void SetTool(int kind);

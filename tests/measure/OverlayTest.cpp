@@ -5,6 +5,7 @@
 #include "MeasureFixture.h"
 #include "device/StillCapture.h"
 #include "image/DibImage.h"
+#include "measure/CalibrationTag.h"
 #include "measure/MeasureOverlays.h"
 #include "measure/StoredOverlays.h"
 #include "capture/ViewOptions.h"
@@ -89,6 +90,12 @@ TEST_F(OverlayTest, AStoredPictureCarriesDateTimeScaleAndResult) {
     ASSERT_EQ(stored.GetWidth(), 2048);
     ASSERT_EQ(stored.GetHeight(), 1536);
     stored.Save(ScreenshotPath("measure_stored_picture.png").c_str(), IMAGE_TYPE_PNG);
+    // The still as it leaves the camera hook in measurement mode, for a look with exiftool.
+    GetMeasureState().measureMode = true;
+    EXPECT_TRUE(TagCalibration("stored.jpg"));
+    GetMeasureState().measureMode = false;
+    std::filesystem::copy_file("stored.jpg", ScreenshotPath("measure_stored_picture.jpg"),
+                               std::filesystem::copy_options::overwrite_existing);
 
     // The bar: 20..90 preview pixels along y 466, mapped (x * 2000 / 640, y * 1536 / 480).
     EXPECT_TRUE(Near(PixelOf(stored, 62, 1480), GREEN));
