@@ -33,6 +33,8 @@ constexpr Label LABELS[] = {
 
 constexpr plat::RECT GROUP_FRAMES[] = {{6, 4, 132, 82}, {6, 88, 132, 168}, {6, 174, 132, 326}, {6, 330, 132, 450}};
 
+// The information area inside its group frame's etched edge.
+constexpr plat::RECT INFO_INSIDE{8, 292, 130, 323};
 // Text positions in the information and result areas.
 constexpr plat::POINT INFO_AT[2] = {{10, 294}, {10, 308}};
 constexpr plat::POINT RESULT_AT[6] = {{10, 358}, {30, 372}, {10, 388}, {30, 402}, {10, 418}, {30, 432}};
@@ -95,6 +97,7 @@ bool CMeasureToolWnd::OnCreate(const plat::CREATESTRUCT& cs) {
 }
 
 void CMeasureToolWnd::OnDestroy() {
+    m_infoDc.reset();
     SaveUnits();
     Window::OnDestroy();
 }
@@ -160,18 +163,36 @@ int CMeasureToolWnd::ResultLines(char lines[6][64]) const {
     }
 }
 
-void CMeasureToolWnd::OnPaint(plat::Dc& dc) {
-    for (plat::RECT frame : GROUP_FRAMES) dc.DrawEdge(&frame, plat::EDGE_ETCHED, plat::BF_RECT);
+void CMeasureToolWnd::DrawInfo(plat::Dc& dc) {
     dc.SelectObject(m_font);
     dc.SetBkMode(plat::TRANSPARENT);
     dc.SetTextColor(plat::RGB(0, 0, 0));
     char info[2][48];
     const int infoCount = InfoLines(info);
     for (int i = 0; i < infoCount; ++i) dc.TextOut(INFO_AT[i].x, INFO_AT[i].y, info[i]);
+}
+
+void CMeasureToolWnd::OnPaint(plat::Dc& dc) {
+    for (plat::RECT frame : GROUP_FRAMES) dc.DrawEdge(&frame, plat::EDGE_ETCHED, plat::BF_RECT);
+    DrawInfo(dc);
     char result[6][64];
     const int resultCount = ResultLines(result);
     const plat::POINT* at = GetTool() == TOOL_ANGLE ? ANGLE_AT : RESULT_AT;
     for (int i = 0; i < resultCount; ++i) dc.TextOut(at[i].x, at[i].y, result[i]);
+}
+
+// Every frame changes the readout: it is drawn at once through a kept DC,
+// since invalidating would allocate on the frame's path.
+void CMeasureToolWnd::RepaintInfo() {
+    const plat::HWND self = GetSafeHwnd();
+    if (!self || !plat::IsWindowVisible(self)) return;
+    if (!m_infoDc)
+        m_infoDc = plat::GetDC(self);
+    else if (!plat::RefreshDC(self, m_infoDc.get()))
+        return;
+    if (!m_infoDc) return;
+    m_infoDc->FillSolidRect(INFO_INSIDE, BACKGROUND);
+    DrawInfo(*m_infoDc);
 }
 
 void CMeasureToolWnd::RedrawResult() { plat::InvalidateRect(GetSafeHwnd(), &RESULT_AREA, true); }
@@ -272,7 +293,7 @@ void CMeasureToolWnd::TrackCursor(int x, int y, plat::Dc& dc, plat::COLORREF col
         m_shownColor = plat::RGB(uint8_t(r / SAMPLES), uint8_t(g / SAMPLES), uint8_t(b / SAMPLES));
     }
     ++m_sampleCount;
-    if (GetSafeHwnd()) plat::InvalidateRect(GetSafeHwnd(), &INFO_AREA, true);
+    RepaintInfo();
     DrawCursorMarker(dc, x, y);
 }
 

@@ -104,6 +104,8 @@ private:
     void OnToolButton(int tool);
     void OnChooseColor();
     void RedrawResult();
+    void DrawInfo(plat::Dc& dc);
+    void RepaintInfo();
 
     // Calibration (MeasureCalibration.cpp).
     void FillModels();
@@ -131,6 +133,7 @@ private:
     plat::COLORREF m_shownColor = 0;
     plat::Brush m_background;
     plat::Font m_font;
+    plat::DcPtr m_infoDc;
 
     std::array<plat::Static, 4> m_labels;
     plat::ComboBox m_models;
