@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "common/LittleEndian.h"
@@ -112,10 +113,10 @@ std::vector<uint8_t> ExifPayload(const Calibration& calibration) {
 
     // "Exif\0\0", then TIFF: "II", 42, IFD0 at 8; the IFD; the values too
     // long for their entries after it.
-    std::vector<uint8_t> out(EXIF_SIGNATURE.begin(), EXIF_SIGNATURE.end());
-    const size_t tiff = out.size();
+    const size_t tiff = EXIF_SIGNATURE.size();
     const size_t ifdSize = 2 + entries.size() * 12 + 4;
-    out.resize(tiff + 8 + ifdSize);
+    std::vector<uint8_t> out(tiff + 8 + ifdSize);
+    std::memcpy(out.data(), EXIF_SIGNATURE.data(), tiff);
     uint8_t* header = out.data() + tiff;
     header[0] = 'I';
     header[1] = 'I';
