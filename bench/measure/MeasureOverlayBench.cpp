@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/DataStores.h"
+#include "measure/MeasureState.h"
 #include "measure/MeasureToolWnd.h"
 #include "platform/gfx/Dc.h"
 #include "platform/test/Driver.h"

@@ -13,13 +13,7 @@ namespace {
 constexpr plat::UINT IDS_MODEL_NAME_EMPTY = 61245;
 
 plat::DialogTemplate InputTemplate() {
-    plat::DialogTemplate t;
-    t.caption = "Input Microscope Model";
-    t.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::DS_MODALFRAME | plat::DS_SETFONT;
-    t.cx = 158;
-    t.cy = 31;
-    t.fontFace = "System";
-    t.pointSize = 10;
+    plat::DialogTemplate t = CalibrationDialogTemplate("Input Microscope Model", 158, 31);
     t.items = {
         {"EDIT", "", CInputDialog::ID_TEXT, 7, 7, 78, 14,
          plat::WS_VISIBLE | plat::WS_BORDER | plat::WS_TABSTOP | plat::ES_AUTOHSCROLL},
@@ -35,6 +29,17 @@ plat::Edit* EditOf(plat::HWND dialog, int id) {
 }
 
 }  // namespace
+
+plat::DialogTemplate CalibrationDialogTemplate(const char* caption, int cx, int cy) {
+    plat::DialogTemplate t;
+    t.caption = caption;
+    t.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::DS_MODALFRAME | plat::DS_SETFONT;
+    t.cx = cx;
+    t.cy = cy;
+    t.fontFace = "System";
+    t.pointSize = 10;
+    return t;
+}
 
 void FilterDigitsAndPoint(plat::HWND dialog, int editId, std::string& lastAccepted) {
     plat::Edit* edit = EditOf(dialog, editId);

@@ -38,6 +38,10 @@ protected:
     void OnCommand(plat::UINT id, plat::UINT code, plat::HWND control) override;
 };
 
+// The calibration dialogs' frame: a modal caption with a close box, the
+// size in dialog units, the 10-point "System" font; items to be added.
+plat::DialogTemplate CalibrationDialogTemplate(const char* caption, int cx, int cy);
+
 // The digits-and-point filter of the calibration dialogs: when the edit's
 // text holds only "0"-"9" and ".", it becomes `lastAccepted`; otherwise the
 // edit gets `lastAccepted` back, the default beep sounds and the caret

@@ -8,6 +8,7 @@
 #include "files/DataStores.h"
 #include "files/FileMessages.h"
 #include "measure/InputDialog.h"
+#include "measure/MeasureState.h"
 #include "measure/MeasureToolWnd.h"
 #include "measure/ScaleDialog.h"
 #include "platform/controls/MessageBox.h"

@@ -5,6 +5,7 @@
 
 #include "capture/AppMessages.h"
 #include "measure/MeasureOverlays.h"
+#include "measure/MeasureState.h"
 #include "platform/controls/ColorDialog.h"
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/MessageBox.h"
@@ -95,6 +96,11 @@ bool CMeasureToolWnd::OnCreate(const plat::CREATESTRUCT& cs) {
     plat::EnableToolTips(self);
     return true;
 }
+
+int CMeasureToolWnd::GetTool() const { return GetMeasureState().tool; }
+bool CMeasureToolWnd::IsScaleOverlayOn() const { return GetMeasureState().scaleOverlay; }
+void CMeasureToolWnd::SetMeasureMode(bool on) { GetMeasureState().measureMode = on; }
+bool CMeasureToolWnd::IsMeasureMode() const { return GetMeasureState().measureMode; }
 
 void CMeasureToolWnd::OnDestroy() {
     m_infoDc.reset();

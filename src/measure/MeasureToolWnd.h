@@ -11,12 +11,14 @@
 #include <cstdint>
 
 #include "measure/FlatButton.h"
-#include "measure/MeasureState.h"
+#include "measure/MeasureDefs.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Static.h"
 #include "platform/gfx/Brush.h"
 #include "platform/window/Window.h"
+
+class CAbstractObject;
 
 class CMeasureToolWnd : public plat::Window {
 public:
@@ -51,13 +53,13 @@ public:
 
     // Measurement mode on or off, as the main window's Scale button sets it;
     // stored pictures carry the lens's calibration while it is on.
-    void SetMeasureMode(bool on) { GetMeasureState().measureMode = on; }
-    bool IsMeasureMode() const { return GetMeasureState().measureMode; }
+    void SetMeasureMode(bool on);
+    bool IsMeasureMode() const;
 
     // Makes `kind` the current tool, latches its button and starts its
     // clicks afresh.
     void SetTool(int kind);
-    int GetTool() const { return GetMeasureState().tool; }
+    int GetTool() const;
     // A left-button release on the preview, in preview coordinates; points
     // outside the 640 x 480 picture are ignored.
     void HandleClick(int x, int y);
@@ -67,7 +69,7 @@ public:
     // Makes a lens's calibration the display unit (see CMeasureState).
     void ApplyUnit(float pixels, float value, int type);
     void SetScaleOverlay(bool on);
-    bool IsScaleOverlayOn() const { return GetMeasureState().scaleOverlay; }
+    bool IsScaleOverlayOn() const;
     void SetResultOverlay(bool on);
 
     // One preview frame's overlays, in this order: the scale bar while the

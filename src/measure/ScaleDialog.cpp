@@ -14,13 +14,7 @@ constexpr plat::UINT IDS_SCALE_TOO_LARGE = 61244;
 constexpr plat::UINT IDS_DESCRIPTION_EMPTY = 61247;
 
 plat::DialogTemplate ScaleTemplate() {
-    plat::DialogTemplate t;
-    t.caption = "Define Scale";
-    t.style = plat::WS_POPUP | plat::WS_CAPTION | plat::WS_SYSMENU | plat::DS_MODALFRAME | plat::DS_SETFONT;
-    t.cx = 149;
-    t.cy = 35;
-    t.fontFace = "System";
-    t.pointSize = 10;
+    plat::DialogTemplate t = CalibrationDialogTemplate("Define Scale", 149, 35);
     t.items = {
         {"STATIC", "Description :", plat::IDC_STATIC, 4, 4, 42, 8, plat::WS_VISIBLE | plat::SS_LEFT},
         {"EDIT", "", CScaleDialog::ID_DESCRIPTION, 50, 4, 43, 12,

@@ -1,5 +1,6 @@
 #include <kelvara/UnitManager.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,19 @@ TEST_F(MeasureTest, DefineScaleDoesNothingWithoutACameraAndEndsWhenPressedAgain)
     EXPECT_EQ(m_tool.GetTool(), TOOL_SCALE);
     plat::test::ClickControl(Tool(), CMeasureToolWnd::ID_DEFINE);
     EXPECT_EQ(m_tool.GetTool(), TOOL_NONE);
+}
+
+TEST_F(MeasureTest, AFailedSaveIsShownNotLost) {
+    // A folder where the unit file belongs: the file cannot replace it.
+    std::filesystem::remove("measureII.trn");
+    ASSERT_TRUE(std::filesystem::create_directory("measureII.trn"));
+    QueueTyping("40");
+    plat::test::ClickControl(Tool(), CMeasureToolWnd::ID_ADD_LENS);
+    plat::test::QueueMessageBoxAnswer(plat::IDYES);
+    plat::test::ClickControl(Tool(), CMeasureToolWnd::ID_DEL_LENS);
+    const auto boxes = plat::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].icon, plat::MB_ICONERROR);
+    EXPECT_FALSE(boxes[1].text.empty());
+    std::filesystem::remove("measureII.trn");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/MeasureState.h"
 #include "measure/MeasureToolWnd.h"
 #include "platform/window/Window.h"
 

@@ -10,6 +10,7 @@
 #include "capture/AppMessages.h"
 #include "measure/MeasureOverlays.h"
 #include "platform/controls/ControlDefs.h"
+#include "platform/controls/ToolTip.h"
 #include "platform/gfx/Dc.h"
 #include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
@@ -209,6 +210,10 @@ TEST_F(MeasureTest, ToolButtonsLatchOnlyWithACamera) {
     plat::test::ClickControl(Tool(), CMeasureToolWnd::ID_ANGLE);
     EXPECT_EQ(m_tool.GetTool(), TOOL_NONE);
     EXPECT_FALSE(angle->IsLatched());
+    // Each control's tip is the string numbered like it.
+    plat::test::MoveMouse(plat::test::ControlCenter(Tool(), CMeasureToolWnd::ID_LENS));
+    plat::test::RunFor(plat::TOOLTIP_DELAY_MS + 200);
+    EXPECT_EQ(plat::test::ShownToolTip(), "Diameter");
 }
 
 TEST_F(MeasureTest, TheScaleStampSwitchEnablesTheResultStampAndTellsTheOwner) {
