@@ -141,12 +141,16 @@ bool CMainFrame::OnCreate(const plat::CREATESTRUCT& cs) {
     m_adjustPanel.Create(ADJUST_PANEL_AT.x, ADJUST_PANEL_AT.y, self, ID_ADJUST_PANEL);
     m_capturePanel.Create(CAPTURE_PANEL_AT.x, CAPTURE_PANEL_AT.y, self, ID_CAPTURE_PANEL);
     m_viewPanel.SetFullScreenSwitch([this] { EnterFullScreen(); });
+    m_viewPanel.SetPreviewRedraw([self] {
+        plat::RedrawWindow(self, &PREVIEW_RECT, nullptr, plat::RDW_INVALIDATE | plat::RDW_ERASE | plat::RDW_UPDATENOW);
+    });
     m_measureToolWnd.Create(PLAIN_WINDOW_CLASS, self);
     m_measureToolWnd.SetCameraCheck([] { return CameraConnectedFlag().load(); });
     CStillCapture::Instance().SetSavedPictureHook([](const std::string& name) { TagCalibration(name); });
     RegisterDeviceWatch();
     plat::CenterWindow(self);
     ConnectCamera();
+    RestorePanelSettings();
     plat::RegisterHotKey(self, HOTKEY_VERSION, 0, plat::VK_F2);
     plat::EnableToolTips(self);
 
@@ -313,6 +317,11 @@ void CMainFrame::LeaveFullScreen() {
     plat::UnregisterHotKey(GetSafeHwnd(), HOTKEY_LEAVE_FULL_SCREEN);
 }
 
+void CMainFrame::RestorePanelSettings() {
+    m_adjustPanel.RestoreStoredSettings();
+    m_viewPanel.RestoreStoredFormat();
+}
+
 void CMainFrame::ShowChildren(bool show) {
     const int cmd = show ? plat::SW_SHOW : plat::SW_HIDE;
     for (CImageButton& b : m_titleButtons) plat::ShowWindow(b.GetSafeHwnd(), cmd);
@@ -340,7 +349,10 @@ void CMainFrame::OnClose() {
 plat::LRESULT CMainFrame::OnMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
     switch (message) {
     case UM_DEVICE_ARRIVAL:
-        if (!CameraConnectedFlag().load()) ConnectCamera();
+        if (!CameraConnectedFlag().load()) {
+            ConnectCamera();
+            if (CameraConnectedFlag().load()) RestorePanelSettings();
+        }
         return 0;
     case UM_DEVICE_REMOVAL: {
         char text[64] = {};

@@ -96,6 +96,9 @@ protected:
     // Device arrival and removal notifications for video capture devices.
     virtual void RegisterDeviceWatch() {}
     virtual void UnregisterDeviceWatch() {}
+    // The stored camera settings through the panels, once the camera is
+    // initialised (off-line they are only shown); runs after ConnectCamera.
+    void RestorePanelSettings();
 
     bool PreCreateWindow(plat::CREATESTRUCT& cs) override;
     bool OnCreate(const plat::CREATESTRUCT& cs) override;

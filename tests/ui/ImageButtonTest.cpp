@@ -68,7 +68,8 @@ TEST_F(ImageButtonTest, PictureFollowsTheSixRulesForEveryStyle) {
         {"pressed inside", press, {S, S, S, S, S}, 0},
         {"pressed, moved out", out, {N, N, N, N, N}, 0},
         {"pressed, moved back", back, {S, S, S, S, S}, 0},
-        {"released inside", releaseInside, {N, N, N, N, I}, 1},
+        // The pointer rests on the button: hover styles show it again.
+        {"released inside", releaseInside, {N, H, N, H, IH}, 1},
         {"hover again", [](ImageButtonTest&, CImageButton& b, Panel&) { test::MoveMouse(At(b.GetSafeHwnd(), 3, 3)); },
          {N, H, N, H, IH}, 0},
         {"pressed again", press, {S, S, S, S, S}, 0},
@@ -188,7 +189,8 @@ TEST_F(ImageButtonTest, LosingTheCaptureEndsHoverAndCancelsAPress) {
     SetCapture(other.GetSafeHwnd());
     ReleaseCapture();
     test::RunUntilIdle();
-    EXPECT_EQ(Pixel(b.GetSafeHwnd(), 5, 5), Color("Btn"));
+    // No longer pressed; hovered, as the pointer is still on it.
+    EXPECT_EQ(Pixel(b.GetSafeHwnd(), 5, 5), Color("BtnHover"));
     test::MouseUp(Inside(b));
     EXPECT_TRUE(panel.Of(WM_COMMAND).empty());
 }

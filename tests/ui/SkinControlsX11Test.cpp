@@ -304,9 +304,12 @@ TEST_F(SkinControlsX11Test, PointerStatesOnTheServer) {
     before = Grab(w);
     Button(true);
     Button(false);
-    // The demo checks the toggle on its click, as the view panel does.
-    EXPECT_TRUE(Shows("toggle", "BlackCrossLineButtonSelect"));
     EXPECT_TRUE(Changes(status, before));  // "WM_COMMAND 144"
+    // The demo checks the toggle on its click, as the view panel does; the
+    // pointer resting on it keeps its hover picture until it leaves.
+    EXPECT_TRUE(Shows("toggle", "BlackCrossLineButtonHover"));
+    Move(away);
+    EXPECT_TRUE(Shows("toggle", "BlackCrossLineButtonSelect"));
     Snap("clicked: the demo checked the toggle");
 
     WriteSheet();

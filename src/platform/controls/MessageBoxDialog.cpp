@@ -102,11 +102,17 @@ protected:
         }
         RECT wr{0, 0, clientW, clientH};
         AdjustWindowRectEx(&wr, GetWindowStyle(self), false, GetWindowExStyle(self));
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        RECT area = screen;
         HWND ownerTop = m_owner ? GetTopLevel(m_owner) : 0;
         if (ownerTop && IsWindowVisible(ownerTop) && !IsIconic(ownerTop)) GetWindowRect(ownerTop, &area);
-        MoveWindow(self, area.left + (area.Width() - wr.Width()) / 2, area.top + (area.Height() - wr.Height()) / 2,
-                   wr.Width(), wr.Height(), true);
+        // Wholly on the screen however far off it the owner is; a box larger
+        // than the screen keeps its caption and left edge in view.
+        const int left = std::max(screen.left, std::min(area.left + (area.Width() - wr.Width()) / 2,
+                                                        screen.right - wr.Width()));
+        const int top = std::max(screen.top, std::min(area.top + (area.Height() - wr.Height()) / 2,
+                                                      screen.bottom - wr.Height()));
+        MoveWindow(self, left, top, wr.Width(), wr.Height(), true);
         SetForegroundWindow(self);
         SetFocus(self);
         return false;

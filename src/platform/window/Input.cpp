@@ -103,7 +103,77 @@ void UpdateCursorTop(HWND target) {
     if (changed && top) CurrentDisplay().TopLevelCursor(top, cursor);
 }
 
+// Mouse input waits in the queue as it came (screen point, buttons, the
+// top-level the native system named) and is routed when the loop takes it,
+// so that the capture and the windows under the point are those of that
+// moment: a window that takes or lets go of the capture, or appears or moves
+// under the pointer, between a press and a release gets what follows.
+constexpr UINT RAW_MOUSE = 0x10000;  // beyond every window message
+constexpr UINT RAW_MOVE = 0;
+constexpr UINT RAW_BUTTON = 1;       // + button * 2 + (down ? 1 : 0)
+constexpr UINT RAW_KINDS = RAW_BUTTON + 6;
+
+void QueueRawMouse(UINT kind, POINT pt, UINT buttons, HWND top) {
+    // The thread of the window that would get it now takes it, as the loop
+    // that routes it must own a window it may go to.
+    bool captured;
+    HWND now = MouseTarget(pt, top, &captured);
+    std::shared_ptr<ThreadQueue> q = now ? QueueOfWindow(now) : nullptr;
+    if (!q) q = CurrentQueue();
+    const LPARAM packed = LPARAM(uint64_t(uint32_t(ScreenPoint(pt))) | uint64_t(buttons) << 32);
+    PostToQueue(*q, MSG{0, RAW_MOUSE + kind, WPARAM(top), packed, GetTickCount()});
+}
+
 }  // namespace
+
+bool IsRawInput(UINT message) { return message >= RAW_MOUSE && message < RAW_MOUSE + RAW_KINDS; }
+
+bool RouteRawInput(MSG* msg) {
+    const UINT kind = msg->message - RAW_MOUSE;
+    const POINT pt{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+    const UINT buttons = UINT(uint64_t(msg->lParam) >> 32);
+    bool captured;
+    HWND target = MouseTarget(pt, HWND(msg->wParam), &captured);
+    if (!target) return false;
+    if (kind == RAW_MOVE) UpdateCursorTop(target);
+    if (!AcceptsInput(target)) return false;  // a disabled window gets nothing
+    const UINT button = (kind - RAW_BUTTON) / 2;
+    const bool down = ((kind - RAW_BUTTON) & 1) != 0;
+    if (kind != RAW_MOVE && down) {
+        HWND t = GetTopLevel(target);
+        if (t != GetActiveWindow()) SetForegroundWindow(t);
+        if (!IsWindow(target)) return false;
+    }
+    LRESULT hit = captured ? HTCLIENT : SendMessage(target, WM_NCHITTEST, 0, ScreenPoint(pt));
+    // Client and non-client messages of the left, right and middle buttons.
+    static constexpr UINT CLIENT[3][2] = {{WM_LBUTTONUP, WM_LBUTTONDOWN},
+                                          {WM_RBUTTONUP, WM_RBUTTONDOWN},
+                                          {WM_MBUTTONUP, WM_MBUTTONDOWN}};
+    static constexpr UINT NONCLIENT[3][2] = {{WM_NCLBUTTONUP, WM_NCLBUTTONDOWN},
+                                             {WM_NCRBUTTONUP, WM_NCRBUTTONDOWN},
+                                             {WM_NCMBUTTONUP, WM_NCMBUTTONDOWN}};
+    msg->hwnd = target;
+    if (kind == RAW_MOVE) {
+        SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(WORD(int16_t(hit)), WORD(WM_MOUSEMOVE)));
+        msg->message = hit == HTCLIENT ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
+    } else {
+        msg->message = hit == HTCLIENT ? CLIENT[button][down] : NONCLIENT[button][down];
+    }
+    msg->wParam = hit == HTCLIENT ? WPARAM(buttons) : WPARAM(hit);
+    msg->lParam = hit == HTCLIENT ? ClientPoint(target, pt) : ScreenPoint(pt);
+    return true;
+}
+
+void SynthesizeMouseMove() {
+    POINT pt;
+    UINT buttons;
+    {
+        std::lock_guard<std::mutex> lock(g_inputLock);
+        pt = g_cursorPos;
+        buttons = g_buttons;
+    }
+    QueueRawMouse(RAW_MOVE, pt, buttons, 0);
+}
 
 }  // namespace detail
 
@@ -191,17 +261,7 @@ void MouseMove(POINT pt, HWND top) {
         }
         return;
     }
-    bool captured;
-    HWND target = MouseTarget(pt, top, &captured);
-    if (!target) return;
-    UpdateCursorTop(target);
-    if (!AcceptsInput(target)) return;
-    LRESULT hit = captured ? HTCLIENT : SendMessage(target, WM_NCHITTEST, 0, ScreenPoint(pt));
-    SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(WORD(int16_t(hit)), WORD(WM_MOUSEMOVE)));
-    if (hit == HTCLIENT)
-        PostMessage(target, WM_MOUSEMOVE, buttons, ClientPoint(target, pt));
-    else
-        PostMessage(target, WM_NCMOUSEMOVE, WPARAM(hit), ScreenPoint(pt));
+    QueueRawMouse(RAW_MOVE, pt, buttons, top);
 }
 
 void MouseButton(POINT pt, Button button, bool down, HWND top) {
@@ -223,26 +283,7 @@ void MouseButton(POINT pt, Button button, bool down, HWND top) {
         if (button == LEFT && !down) ReleaseCapture();
         return;  // the move loop takes the mouse while it runs
     }
-    bool captured;
-    HWND target = MouseTarget(pt, top, &captured);
-    if (!target || !AcceptsInput(target)) return;  // a disabled window gets nothing
-    if (down) {
-        HWND t = GetTopLevel(target);
-        if (t != GetActiveWindow()) SetForegroundWindow(t);
-        if (!IsWindow(target)) return;
-    }
-    LRESULT hit = captured ? HTCLIENT : SendMessage(target, WM_NCHITTEST, 0, ScreenPoint(pt));
-    // Client and non-client messages of the left, right and middle buttons.
-    static constexpr UINT CLIENT[3][2] = {{WM_LBUTTONUP, WM_LBUTTONDOWN},
-                                          {WM_RBUTTONUP, WM_RBUTTONDOWN},
-                                          {WM_MBUTTONUP, WM_MBUTTONDOWN}};
-    static constexpr UINT NONCLIENT[3][2] = {{WM_NCLBUTTONUP, WM_NCLBUTTONDOWN},
-                                             {WM_NCRBUTTONUP, WM_NCRBUTTONDOWN},
-                                             {WM_NCMBUTTONUP, WM_NCMBUTTONDOWN}};
-    if (hit == HTCLIENT)
-        PostMessage(target, CLIENT[button][down], buttons, ClientPoint(target, pt));
-    else
-        PostMessage(target, NONCLIENT[button][down], WPARAM(hit), ScreenPoint(pt));
+    QueueRawMouse(RAW_BUTTON + UINT(button) * 2 + (down ? 1 : 0), pt, buttons, top);
 }
 
 bool HotKey(UINT modifiers, UINT vk) {

@@ -185,6 +185,25 @@ bool FindMessage(ThreadQueue& q, MSG* msg, HWND hwnd, UINT first, UINT last, boo
     }
     for (size_t i = 0; i < q.ready.Size();) {
         const MSG& m = q.ready[i];
+        if (IsRawInput(m.message)) {
+            // Routed only by a loop that takes any message, so it is first in
+            // the queue here; a filtered peek leaves it for that loop.
+            if (hwnd || first || last) {
+                ++i;
+                continue;
+            }
+            MSG routed = m;
+            q.ready.Erase(i);
+            if (!RouteRawInput(&routed)) continue;
+            auto owner = QueueOfWindow(routed.hwnd);
+            if (owner.get() != &q) {
+                if (owner) PostToQueue(*owner, routed);
+                continue;
+            }
+            *msg = routed;
+            if (!remove) q.ready.PushFront(routed);
+            return true;
+        }
         if (!Alive(m.hwnd)) {
             q.ready.Erase(i);  // its window is gone
             continue;

@@ -25,6 +25,12 @@ public:
         m_slots[Slot(m_count)] = msg;
         ++m_count;
     }
+    void PushFront(const MSG& msg) {
+        if (m_count == m_slots.size()) Grow();
+        m_head = Slot(m_slots.size() - 1);
+        m_slots[m_head] = msg;
+        ++m_count;
+    }
     void PopFront() {
         m_head = Slot(1);
         --m_count;

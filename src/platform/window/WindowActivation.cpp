@@ -117,6 +117,7 @@ void ForgetFocusAndCapture(HWND hwnd, bool includeChildren) {
     if (releasedCapture) {
         CurrentDisplay().CaptureChanged(0);
         SendMessage(releasedCapture, WM_CAPTURECHANGED, 0, 0);
+        SynthesizeMouseMove();
     }
     if (lostFocus) SendMessage(lostFocus, WM_KILLFOCUS, 0, 0);
 }
@@ -206,6 +207,8 @@ bool ReleaseCapture() {
     if (old) {
         CurrentDisplay().CaptureChanged(0);
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+        // The window now under the still pointer must learn that it is.
+        SynthesizeMouseMove();
     }
     return true;
 }

@@ -119,6 +119,13 @@ void DropTimersOf(HWND hwnd);
 void BeginMoveDrag(HWND top);
 void ForgetWindow(HWND hwnd);  // capture, focus, drag, hover
 void CursorTopChanged(HWND top);
+// Mouse input queued raw; RouteRawInput makes it the message of the window
+// that gets it now (false: nobody does, drop it).
+bool IsRawInput(UINT message);
+bool RouteRawInput(MSG* msg);
+// Queues a mouse move at the cursor as it stands, so that the window under
+// it learns of it after the capture went away.
+void SynthesizeMouseMove();
 
 // Focus, capture and activation, under TreeLock.
 HWND& CaptureSlot();

@@ -116,21 +116,11 @@ protected:
         EXPECT_TRUE(plat::SavePng(shot, (std::string(ZX_SCREENSHOT_DIR) + "/" + name).c_str())) << name;
     }
 
-    // True once no client holds the pointer (a grab of our own succeeds).
-    bool PointerFree() {
-        const int result = XGrabPointer(m_x, DefaultRootWindow(m_x), False, ButtonPressMask, GrabModeAsync,
-                                        GrabModeAsync, None, None, CurrentTime);
-        if (result == GrabSuccess) XUngrabPointer(m_x, CurrentTime);
-        XSync(m_x, False);
-        return result == GrabSuccess;
-    }
-
-    // The pointer arrives first, as a hand moves it: a button that tracks
-    // the hover holds the pointer until it has seen it leave.
+    // The program routes each press when its loop takes it, after the motion
+    // before it, so the click lands where the pointer is even while a hover
+    // button holds the pointer grab.
     void Click(int x, int y) {
         XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
-        XSync(m_x, False);
-        EXPECT_TRUE(WaitFor([&] { return PointerFree(); }, 5000));
         XTestFakeButtonEvent(m_x, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_x, 1, False, CurrentTime);
         XSync(m_x, False);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/controls/MessageBox.h"
+#include "platform/controls/MessageBoxDialog.h"
+#include "platform/test/Driver.h"
 #include "platform/test/TestSeam.h"
+#include "platform/window/Window.h"
 
 using namespace plat;
 
@@ -59,6 +64,49 @@ TEST_F(MessageBoxTest, AnswersComeFromTheQueueInOrderThenDefault) {
     test::QueueMessageBoxAnswer(IDNO);
     test::ClearMessageBoxAnswers();
     EXPECT_EQ(MessageBox(0, "t", "c", MB_YESNO), IDYES);
+}
+
+// The box a display that shows boxes puts up: centred on its owner, yet
+// wholly on the screen wherever the owner is.
+TEST_F(MessageBoxTest, ABoxStaysOnTheScreenCentredOnItsOwnerWhereItCan) {
+    test::UseHeadlessDisplay(800, 600);
+    struct Case {
+        RECT owner;
+        const char* where;
+    };
+    const Case cases[] = {
+        {RECT{200, 150, 600, 450}, "inside"},
+        {RECT{650, 480, 1050, 780}, "past the bottom right"},
+        {RECT{-500, -400, -100, -100}, "beyond the top left"},
+        {RECT{-300, 500, 100, 900}, "past the bottom left"},
+    };
+    for (const Case& c : cases) {
+        Window owner;
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, c.owner.left, c.owner.top,
+                                   c.owner.Width(), c.owner.Height(), 0, 0));
+        RECT box{};
+        test::QueueDialogScript([&](HWND d) {
+            GetWindowRect(d, &box);
+            test::PressKey(VK_RETURN);
+        });
+        EXPECT_EQ(detail::RunMessageBoxDialog(owner.GetSafeHwnd(), "Some text", "Caption", MB_OK), IDOK) << c.where;
+        ASSERT_GT(box.Width(), 0) << c.where;
+        EXPECT_GE(box.left, 0) << c.where;
+        EXPECT_GE(box.top, 0) << c.where;
+        EXPECT_LE(box.right, 800) << c.where;
+        EXPECT_LE(box.bottom, 600) << c.where;
+        // Along an axis where the owner's centre leaves room, the box stays on it.
+        const int cx = (c.owner.left + c.owner.right) / 2;
+        const int cy = (c.owner.top + c.owner.bottom) / 2;
+        if (cx - box.Width() / 2 >= 0 && cx + box.Width() / 2 <= 800) {
+            EXPECT_LE(std::abs((box.left + box.right) / 2 - cx), 1) << c.where;
+        }
+        if (cy - box.Height() / 2 >= 0 && cy + box.Height() / 2 <= 600) {
+            EXPECT_LE(std::abs((box.top + box.bottom) / 2 - cy), 1) << c.where;
+        }
+        owner.DestroyWindow();
+    }
+    test::ClearDialogScripts();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the XTest extension, clicks and types as a user would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -384,6 +386,126 @@ TEST_F(X11DisplayTest, SampleProgramShowsItsWindowsAndTakesClicksThroughTheRing)
     }));
     POINT moved = app.Screen(10, 10);
     EXPECT_TRUE(PumpUntil([&] { return RootPixel(moved.x, moved.y) == sample::TITLE_BK; }));
+}
+
+// A server of the test's own, to be killed under a running program. Xvfb
+// picks a free display and tells its number through a pipe once it listens.
+class PrivateServer {
+public:
+    ~PrivateServer() { Kill(); }
+    bool Start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The number and its newline come in two writes: the server fails if
+        // the pipe is closed between them.
+        std::string text;
+        char ch = 0;
+        pollfd p{fds[0], POLLIN, 0};
+        while (m_pid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') text += ch;
+        close(fds[0]);
+        if (ch == '\n' && !text.empty()) m_number = std::atoi(text.c_str());
+        return m_number >= 0;
+    }
+    std::string Name() const { return ":" + std::to_string(m_number); }
+    // Dies as a crashed server does; the files it leaves are removed.
+    void Kill() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        if (m_number < 0) return;
+        unlink(("/tmp/.X" + std::to_string(m_number) + "-lock").c_str());
+        unlink(("/tmp/.X11-unix/X" + std::to_string(m_number)).c_str());
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_number = -1;
+};
+
+TEST(X11LostServerTest, ARunningProgramEndsWithOneLineWhenTheServerDies) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI")) FAIL() << "Xvfb is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    std::string demo = std::string(ZX_RUNTIME_DIR) + "/platdemo";
+    ASSERT_EQ(access(demo.c_str(), X_OK), 0) << demo << " is not built";
+    PrivateServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(err[0]);
+        dup2(err[1], STDERR_FILENO);
+        setenv("DISPLAY", server.Name().c_str(), 1);
+        setenv("ZX_DISPLAY", "x11", 1);
+        execl(demo.c_str(), demo.c_str(), "--seconds", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    // Whatever the test finds, no demo is left running.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{pid};
+
+    // Killed once the demo shows its frame, so that it is in its loop.
+    ::Display* watch = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(watch, nullptr);
+    bool shown = false;
+    for (int i = 0; i < 400 && !shown; ++i) {
+        ::Window root, parent, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(watch, DefaultRootWindow(watch), &root, &parent, &kids, &n);
+        for (unsigned k = 0; k < n && !shown; ++k) {
+            XWindowAttributes a;
+            shown = XGetWindowAttributes(watch, kids[k], &a) && a.map_state == IsViewable;
+        }
+        if (kids) XFree(kids);
+        if (!shown) usleep(50000);
+    }
+    XCloseDisplay(watch);
+    ASSERT_TRUE(shown) << "the demo's window never appeared";
+    usleep(200000);
+    server.Kill();
+
+    const auto killed = std::chrono::steady_clock::now();
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) &&
+           std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
+        usleep(10000);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
+    if (ended) reaper.pid = -1;
+    std::string said;
+    char buf[512];
+    ssize_t n;
+    while (ended && (n = read(err[0], buf, sizeof buf)) > 0) said.append(buf, size_t(n));
+    close(err[0]);
+    ASSERT_TRUE(ended) << "the demo hung after losing its server";
+    std::printf("the demo ended %lld ms after its server died\n", static_cast<long long>(ms));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "platdemo: lost the connection to the X display \"" + server.Name() + "\"\n");
 }
 
 }  // namespace

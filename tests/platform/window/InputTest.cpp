@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/test/Driver.h"
+#include "platform/window/HoverButton.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/RecordingWindow.h"
 
 using namespace plat;
+using plat::testing::HoverButton;
 using plat::testing::RecordingWindow;
 
 namespace {
@@ -89,6 +91,78 @@ TEST_F(InputTest, CaptureTakesTheMouseOutsideAndReportsItsLoss) {
         EXPECT_EQ(GetCapture(), 0u) << way;
         EXPECT_EQ(child.Count(WM_CAPTURECHANGED), 1) << way;
     }
+}
+
+// The window got `message` once, at the client point `at`.
+void ExpectOnceAt(const RecordingWindow& w, UINT message, POINT at) {
+    auto got = w.Only({message});
+    ASSERT_EQ(got.size(), 1u) << "message 0x" << std::hex << message;
+    EXPECT_EQ(GET_X_LPARAM(got[0].lParam), at.x);
+    EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), at.y);
+}
+
+// Two hover buttons side by side in the frame: a at screen (180, 110) and b
+// at (220, 110), each 40 x 30.
+class HoverInputTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        ASSERT_TRUE(a.Create(nullptr, "a", WS_CHILD | WS_VISIBLE, RECT{80, 10, 120, 40}, frame.GetSafeHwnd(), 1));
+        ASSERT_TRUE(b.Create(nullptr, "b", WS_CHILD | WS_VISIBLE, RECT{120, 10, 160, 40}, frame.GetSafeHwnd(), 2));
+        test::MoveMouse(POINT{200, 125});
+        ASSERT_EQ(GetCapture(), a.GetSafeHwnd());
+        a.Clear();
+        b.Clear();
+    }
+
+    HoverButton a;
+    HoverButton b;
+};
+
+TEST_F(HoverInputTest, AClickGoesWhereTheCaptureIsWhenTheLoopTakesIt) {
+    // The move onto b and the click arrive together, before the loop runs:
+    // a lets go of the capture on the move, so the press is b's.
+    input::MouseMove(POINT{240, 125});
+    input::MouseButton(POINT{240, 125}, input::LEFT, true);
+    input::MouseButton(POINT{240, 125}, input::LEFT, false);
+    test::RunUntilIdle();
+    EXPECT_EQ(b.clicks, 1);
+    EXPECT_EQ(a.clicks, 0);
+    EXPECT_EQ(a.Count(WM_LBUTTONDOWN), 0);
+    ExpectOnceAt(b, WM_LBUTTONDOWN, POINT{20, 15});
+    EXPECT_FALSE(a.hover);
+}
+
+TEST_F(HoverInputTest, ReleasingTheCaptureMovesTheMouseOnceOverWhatIsUnderIt) {
+    // The one real move goes to a, which lets go; b shows its hover without
+    // another motion of the pointer.
+    test::MoveMouse(POINT{235, 120});
+    EXPECT_EQ(a.Count(WM_MOUSEMOVE), 1);
+    ExpectOnceAt(b, WM_MOUSEMOVE, POINT{15, 10});
+    EXPECT_TRUE(b.hover);
+    EXPECT_EQ(GetCapture(), b.GetSafeHwnd());
+
+    // A capture lost to hiding its window does the same for the frame.
+    frame.Clear();
+    ShowWindow(b.GetSafeHwnd(), SW_HIDE);
+    EXPECT_EQ(GetCapture(), 0u);
+    test::RunUntilIdle();
+    ExpectOnceAt(frame, WM_MOUSEMOVE, POINT{135, 20});
+}
+
+TEST_F(InputTest, AReleaseGoesToWhatIsUnderThePointWhenTheLoopTakesIt) {
+    // The press moves the child away; the release, already queued, is the
+    // frame's.
+    child.handler = [this](UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_LBUTTONDOWN) MoveWindow(child.GetSafeHwnd(), 120, 30, 50, 40);
+        return false;
+    };
+    input::MouseButton(POINT{125, 135}, input::LEFT, true);
+    input::MouseButton(POINT{125, 135}, input::LEFT, false);
+    test::RunUntilIdle();
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(child.Count(WM_LBUTTONUP), 0);
+    ExpectOnceAt(frame, WM_LBUTTONUP, POINT{25, 35});
 }
 
 TEST_F(InputTest, DisabledWindowsGetNoInput) {

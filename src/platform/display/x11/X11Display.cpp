@@ -19,12 +19,16 @@
 // - system-wide hot keys with XGrabKey on the root window;
 // - arrow, hand, wait, I-beam and cross cursors;
 // - finding top-level windows of other processes by class (_ZX_CLASS) or
-//   title, and posting them messages (a _ZX_MESSAGE client message).
+//   title, and posting them messages (a _ZX_MESSAGE client message);
+// - a lost server ends the program with one line on stderr and status 1.
 // Every Xlib call holds m_lock; input calls are made after it is released,
 // because they come back here.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -78,6 +82,22 @@ int g_xError = 0;
 int RecordError(::Display*, XErrorEvent* e) {
     g_xError = e->error_code;
     return 0;
+}
+
+// The server is gone (it died or closed the connection). Xlib calls this with
+// our lock (and its own) held, and nothing can be shown any more: say so and
+// end at once. exit() would run the static destructors, and the display's
+// takes the lock this thread already holds.
+int LostServer(::Display* dpy) {
+    char line[256];
+    const char* name = dpy ? DisplayString(dpy) : nullptr;
+    int n = std::snprintf(line, sizeof line, "%s: lost the connection to the X display \"%s\"\n",
+                          program_invocation_short_name, name ? name : "");
+    if (n > 0) {
+        ssize_t w = write(STDERR_FILENO, line, std::min(size_t(n), sizeof line - 1));
+        (void)w;
+    }
+    _exit(1);
 }
 
 struct KeyPair {
@@ -165,6 +185,7 @@ public:
         // Errors (a focus request racing an unmap, a foreign window gone) are
         // expected here and must not end the program as Xlib's default does.
         XSetErrorHandler(RecordError);
+        XSetIOErrorHandler(LostServer);
         m_hasWm = ReadWindowProperty(m_root, m_netCheck) != 0;
         XSelectInput(dpy, m_root, KeyPressMask);
     }
