@@ -68,13 +68,15 @@ void CMainFrame::ShowFocusValue(float value) { m_viewPanel.ShowFocusValue(value)
 
 void CMainFrame::RecordFrame(const uint8_t* display) { m_recorder.RecordFrame(display, GetSafeHwnd()); }
 
-void CMainFrame::DrawMeasurements(plat::Dc&) {}
+void CMainFrame::DrawMeasurements(plat::Dc& dc) { m_measureToolWnd.DrawPreviewScale(dc); }
 
 bool CMainFrame::IsMeasureToolSelected() { return m_measureToolWnd.GetTool() != CMeasureToolWnd::TOOL_NONE; }
 
-void CMainFrame::ProbeColour(int, int, plat::Dc&, plat::COLORREF) {}
+void CMainFrame::ProbeColour(int x, int y, plat::Dc& dc, plat::COLORREF colour) {
+    m_measureToolWnd.TrackCursor(x, y, dc, colour);
+}
 
-void CMainFrame::DrawPendingShape(plat::Dc&) {}
+void CMainFrame::DrawPendingShape(plat::Dc& dc) { m_measureToolWnd.DrawPreviewFigure(dc); }
 
 void CMainFrame::StopRecordingForLostStream() {
     StopRecording();
@@ -85,7 +87,6 @@ void CMainFrame::StartRecording() { m_recorder.Start(GetSafeHwnd()); }
 
 void CMainFrame::StopRecording() { m_recorder.Stop(); }
 
-// The capture panel's own elapsed time and reset arrive with its Video mode.
-void CMainFrame::ShowRecordingTime(int) {}
+void CMainFrame::ShowRecordingTime(int seconds) { m_capturePanel.SetElapsedSeconds(seconds); }
 
-void CMainFrame::ResetCapturePanel() {}
+void CMainFrame::ResetCapturePanel() { m_capturePanel.ResetAfterRecording(); }

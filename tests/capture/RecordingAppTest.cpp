@@ -1,8 +1,9 @@
 // Video recording in the whole application, in-process on the headless
-// display with the virtual camera stepped by hand: UM_AVI_START and
-// UM_AVI_STOP as the capture panel posts them, every frame drawn going into
-// the file, and each end (stop, low disk, write error, lost stream) leaving
-// a file that ffprobe and ffmpeg accept with exactly the frames recorded.
+// display with the virtual camera stepped by hand: Record and Stop in the
+// capture panel's Video mode, every frame drawn going into the file, the
+// playing time in the panel, and each end (stop, low disk, write error,
+// lost stream) leaving the panel reset and a file that ffprobe and ffmpeg
+// accept with exactly the frames recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "AppFixture.h"
 #include "camchip/emulator/VirtualCamera.h"
 #include "capture/AppMessages.h"
+#include "capture/CapturePanel.h"
 #include "capture/ViewOptions.h"
 #include "capture/VirtualVideoDevice.h"
 #include "device/CameraConnection.h"
@@ -20,7 +22,9 @@
 #include "platform/avi/AviTestKit.h"
 #include "platform/avi/FfmpegJudge.h"
 #include "platform/os/DiskSpace.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/test/Driver.h"
+#include "platform/test/TestSeam.h"
 #include "platform/window/MessageLoop.h"
 
 using camchip::emu::VirtualCamera;
@@ -54,24 +58,18 @@ bool FakeDiskQuery(const char*, uint64_t* available, uint64_t*, uint64_t*) {
     return true;
 }
 
-// The main window with the panel's side of a recording recorded and the
-// display buffers it was given kept.
+// The main window keeping the display buffers it was given.
 class RecordingFrame : public CMainFrame {
 public:
-    std::vector<int> times;
-    int resets = 0;
     std::vector<std::vector<uint8_t>> displays;
-    bool keepDisplays = true;
 
     void UseFixedTime() { GetVideoRecorder().SetLocalTimeSource(FixedTime); }
 
 protected:
     void RecordFrame(const uint8_t* display) override {
-        if (keepDisplays) displays.emplace_back(display, display + FRAME_BYTES);
+        displays.emplace_back(display, display + FRAME_BYTES);
         CMainFrame::RecordFrame(display);
     }
-    void ShowRecordingTime(int seconds) override { times.push_back(seconds); }
-    void ResetCapturePanel() override { ++resets; }
 };
 
 class RecordingApp : public TestApp {
@@ -94,6 +92,9 @@ protected:
         ASSERT_TRUE(Start(m_live));
         ASSERT_TRUE(CameraConnectedFlag().load());
         Frame().UseFixedTime();
+        plat::ShowWindow(Main(), plat::SW_SHOW);
+        plat::test::RunUntilIdle();
+        ASSERT_TRUE(plat::test::ClickControl(Panel().GetSafeHwnd(), CCapturePanel::ID_VIDEO_TAG));
     }
     void TearDown() override {
         Exit(m_live);
@@ -103,6 +104,22 @@ protected:
         AppTest::TearDown();
     }
     RecordingFrame& Frame() const { return *m_live.Main(); }
+    CCapturePanel& Panel() const { return Frame().GetCapturePanel(); }
+    // Record in Video mode, confirmed.
+    void Record() {
+        plat::test::QueueDialogScript([](plat::HWND dialog) { plat::test::PressDialogButton(dialog, plat::IDOK); });
+        ASSERT_TRUE(plat::test::ClickControl(Panel().GetSafeHwnd(), CCapturePanel::ID_RECORD));
+        plat::test::RunUntilIdle();
+    }
+    void Stop() {
+        ASSERT_TRUE(plat::test::ClickControl(Panel().GetSafeHwnd(), CCapturePanel::ID_STOP));
+        plat::test::RunUntilIdle();
+    }
+    // The panel back to idle and the other panels enabled.
+    bool PanelReset() const {
+        return !Panel().IsRecording() && plat::IsWindowEnabled(Frame().GetAdjustPanel().GetSafeHwnd()) &&
+               plat::IsWindowEnabled(Frame().GetViewPanel().GetSafeHwnd());
+    }
     plat::HWND Main() const { return m_live.GetMainWnd() ? m_live.GetMainWnd()->GetSafeHwnd() : 0; }
     void Post(plat::UINT message) {
         plat::PostMessage(Main(), message, 0, 0);
@@ -116,9 +133,9 @@ protected:
     }
     // Records `frames` frames into a new file and stops.
     void RecordClip(int frames) {
-        Post(UM_AVI_START);
+        Record();
         StepFrames(frames);
-        Post(UM_AVI_STOP);
+        Stop();
     }
     std::vector<std::string> AviFiles() const {
         std::vector<std::string> names;
@@ -159,35 +176,32 @@ TEST_F(RecordingAppTest, EveryFrameDrawnIsRecordedAtTenPerSecondWithThePlayingTi
     struct Case {
         int frames;
         bool channels;
-        std::vector<int> times;
+        std::vector<int> times;  // shown at frames 9, 10, 19, 20
     };
     const Case cases[] = {
-        {25, true, {1, 2}},  // 2.5 s; 00:00:02 at the 20th frame
+        {25, true, {0, 1, 1, 2}},  // 2.5 s; 00:00:02 at the 20th frame
         {1, true, {}},
-        {10, false, {1}},  // all channels hidden: black frames
+        {10, false, {0, 1}},  // all channels hidden: black frames
     };
-    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         Remove(NAME);
-        Frame().displays.clear();
-        Frame().times.clear();
         GetViewOptions().red = GetViewOptions().green = GetViewOptions().blue = c.channels;
         StepFrames(2);  // not recorded
         Frame().displays.clear();
-        Post(UM_AVI_START);
+        Record();
+        std::vector<int> times;
         for (int i = 1; i <= c.frames; ++i) {
             StepFrames(1);
-            if (i == 20) {
-                EXPECT_EQ(Frame().times.back(), 2);
-            }
+            if (i == 9 || i == 10 || i == 19 || i == 20) times.push_back(Panel().ElapsedSeconds());
         }
-        Post(UM_AVI_STOP);
+        EXPECT_TRUE(Panel().IsRecording());
+        Stop();
         StepFrames(2);  // not recorded
-        EXPECT_EQ(Frame().times, c.times);
+        EXPECT_EQ(times, c.times);
         EXPECT_TRUE(TakeMessages().empty());
-        EXPECT_EQ(Frame().resets, 0);
-        ASSERT_EQ(AviFiles(), std::vector<std::string>{NAME}) << ++n;
+        EXPECT_TRUE(PanelReset());
+        ASSERT_EQ(AviFiles(), std::vector<std::string>{NAME});
         ExpectFile(NAME, size_t(c.frames));
         if (!c.channels) {
             for (size_t i = 0; i < size_t(c.frames); ++i) {
@@ -211,51 +225,48 @@ TEST_F(RecordingAppTest, StartNeedsRoomForAHundredFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.freeBytes);
         Remove(NAME);
-        Frame().resets = 0;
         g_freeBytes = c.freeBytes;
         g_queryFails = c.queryFails;
-        Post(UM_AVI_START);
+        Record();
+        EXPECT_EQ(Panel().IsRecording(), c.starts);
         StepFrames(3);
-        Post(UM_AVI_STOP);
         if (c.starts) {
+            Stop();
             EXPECT_TRUE(TakeMessages().empty());
-            EXPECT_EQ(Frame().resets, 0);
             ASSERT_EQ(AviFiles(), std::vector<std::string>{NAME});
             ExpectFile(NAME, 3, Frame().displays.size() - 3);
         } else {
             EXPECT_EQ(TakeMessages(), std::vector<std::string>{LOW_DISK});
-            EXPECT_EQ(Frame().resets, 1);
             EXPECT_TRUE(AviFiles().empty());
         }
+        EXPECT_TRUE(PanelReset());
     }
 }
 
 TEST_F(RecordingAppTest, LowDiskIsNoticedAtTheTwentyFrameCheck) {
     Frame().displays.clear();
-    Post(UM_AVI_START);
+    Record();
     StepFrames(11);
     g_freeBytes = 92'159'999;  // too little from now on
     StepFrames(8);
     EXPECT_TRUE(TakeMessages().empty());
-    EXPECT_EQ(Frame().resets, 0);
+    EXPECT_TRUE(Panel().IsRecording());
     StepFrames(1);  // the 20th frame checks
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{LOW_DISK});
-    EXPECT_EQ(Frame().resets, 1);
+    EXPECT_TRUE(PanelReset());
     StepFrames(5);
-    Post(UM_AVI_STOP);
-    EXPECT_EQ(Frame().times, (std::vector<int>{1, 2}));
     ExpectFile(NAME, 20);
 }
 
 TEST_F(RecordingAppTest, TwoStartsInOneSecondTakeASecondName) {
     RecordClip(3);
-    Post(UM_AVI_START);
+    Record();
     StepFrames(4);
     Post(UM_AVI_START);  // a start while recording ends the running one
     StepFrames(2);
-    Post(UM_AVI_STOP);
+    Stop();
     EXPECT_TRUE(TakeMessages().empty());
-    ASSERT_EQ(AviFiles(), (std::vector<std::string>{NAME, "090307-140509_2.AVI", "090307-140509_3.AVI"}));
+    ASSERT_EQ(AviFiles(), (std::vector<std::string>{NAME, NAME_2, "090307-140509_3.AVI"}));
     ExpectFile(NAME, 3);
     ExpectFile(NAME_2, 4, 3);
     ExpectFile("090307-140509_3.AVI", 2, 7);
@@ -263,15 +274,15 @@ TEST_F(RecordingAppTest, TwoStartsInOneSecondTakeASecondName) {
 
 TEST_F(RecordingAppTest, UnplugMidRecordingStopsTheRecordingAndTheFilePlays) {
     Frame().displays.clear();
-    Post(UM_AVI_START);
+    Record();
     StepFrames(12);
     VirtualCamera::Instance().Unplug();
     plat::test::RunUntilIdle();
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"!Error occur when rendering preview stream."});
     EXPECT_FALSE(plat::IsWindow(Main()));
+    EXPECT_FALSE(Panel().IsRecording());
     ASSERT_EQ(AviFiles(), std::vector<std::string>{NAME});
     ExpectFile(NAME, 12);
-    EXPECT_EQ(Frame().resets, 1);
 }
 
 TEST_F(RecordingAppTest, AFullDiskEndsTheRecordingWithTheMessageAndAPlayableFile) {
@@ -285,21 +296,17 @@ TEST_F(RecordingAppTest, AFullDiskEndsTheRecordingWithTheMessageAndAPlayableFile
             if (io.Calls()[i].grows && io.Calls()[i].bytes == FRAME_BYTES + 8) frameWrites.push_back(int(i) + 1);
     }
     ASSERT_EQ(frameWrites.size(), 25u);
-    Remove(NAME);
     for (const size_t failing : {size_t(2), size_t(10), size_t(17)}) {
         for (const avi_test::Fault fault : {avi_test::Fault::NoSpace, avi_test::Fault::ShortWrite}) {
             SCOPED_TRACE(failing);
             Remove(NAME);
-            Frame().resets = 0;
             Frame().displays.clear();
             avi_test::FaultyFileIo io(fault, frameWrites[failing - 1]);
             avi_test::ScopedWriterOptions options({&io, 1ull << 30});
-            Post(UM_AVI_START);
+            Record();
             StepFrames(25);
             EXPECT_EQ(TakeMessages(), std::vector<std::string>{WRITE_ERROR});
-            EXPECT_EQ(Frame().resets, 1);
-            Post(UM_AVI_STOP);
-            EXPECT_TRUE(TakeMessages().empty());
+            EXPECT_TRUE(PanelReset());
             ExpectFile(NAME, failing - 1);
         }
     }
