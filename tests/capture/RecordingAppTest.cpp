@@ -288,14 +288,31 @@ TEST_F(RecordingAppTest, UnplugMidRecordingStopsTheRecordingAndTheFilePlays) {
 TEST_F(RecordingAppTest, AFullDiskEndsTheRecordingWithTheMessageAndAPlayableFile) {
     // The write calls of a clean recording: which of them append frames.
     std::vector<int> frameWrites;
+    int stopAppend = 0;  // the first append of the stop (the classic index)
     {
         avi_test::FaultyFileIo io;
         avi_test::ScopedWriterOptions options({&io, 1ull << 30});
         RecordClip(25);
-        for (size_t i = 0; i < io.Calls().size(); ++i)
+        for (size_t i = 0; i < io.Calls().size(); ++i) {
             if (io.Calls()[i].grows && io.Calls()[i].bytes == FRAME_BYTES + 8) frameWrites.push_back(int(i) + 1);
+            if (io.Calls()[i].grows && !frameWrites.empty() && frameWrites.back() < int(i) + 1 && !stopAppend)
+                stopAppend = int(i) + 1;
+        }
     }
     ASSERT_EQ(frameWrites.size(), 25u);
+    ASSERT_GT(stopAppend, frameWrites.back());
+    {
+        // Inside Stop nothing is shown, and the file keeps every frame.
+        Remove(NAME);
+        Frame().displays.clear();
+        avi_test::FaultyFileIo io(avi_test::Fault::NoSpace, stopAppend);
+        avi_test::ScopedWriterOptions options({&io, 1ull << 30});
+        RecordClip(25);
+        EXPECT_TRUE(io.DiskFull());
+        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(PanelReset());
+        ExpectFile(NAME, 25);
+    }
     for (const size_t failing : {size_t(2), size_t(10), size_t(17)}) {
         for (const avi_test::Fault fault : {avi_test::Fault::NoSpace, avi_test::Fault::ShortWrite}) {
             SCOPED_TRACE(failing);
