@@ -32,6 +32,9 @@ std::tm CVideoRecorder::LocalTime() const {
 }
 
 void CVideoRecorder::FailStart(plat::HWND owner, plat::UINT stringId) {
+    // The panel goes back to idle, so a recording still running from an
+    // earlier start would have no Stop left: it ends too.
+    Stop();
     plat::MessageBox(owner, plat::res::LoadString(stringId).data(), APP_CAPTION, plat::MB_OK | plat::MB_ICONERROR);
     m_display.ResetCapturePanel();
 }
@@ -56,7 +59,6 @@ void CVideoRecorder::Start(plat::HWND owner) {
     ::close(fd);
     m_writer = std::make_unique<CAviWriter>();
     if (m_writer->Open(m_fileName.c_str()) != CAviWriter::AVI_OK) {
-        Stop();
         FailStart(owner, IDS_AVI_WRITE_ERROR);
         return;
     }

@@ -285,6 +285,25 @@ TEST_F(RecordingAppTest, UnplugMidRecordingStopsTheRecordingAndTheFilePlays) {
     ExpectFile(NAME, 12);
 }
 
+TEST_F(RecordingAppTest, ClosingTheWindowOrARefusedStartEndsTheRecording) {
+    Record();
+    StepFrames(4);
+    g_freeBytes = 0;
+    Post(UM_AVI_START);  // refused: the panel goes idle, so the running one ends
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{LOW_DISK});
+    EXPECT_TRUE(PanelReset());
+    StepFrames(2);
+    ExpectFile(NAME, 4);
+
+    g_freeBytes = 1ull << 40;
+    Record();
+    StepFrames(6);
+    ASSERT_TRUE(plat::test::ClickControl(Main(), CMainFrame::ID_CLOSE));
+    plat::test::RunUntilIdle();
+    EXPECT_FALSE(plat::IsWindow(Main()));
+    ExpectFile(NAME_2, 6, 6);
+}
+
 TEST_F(RecordingAppTest, AFullDiskEndsTheRecordingWithTheMessageAndAPlayableFile) {
     // The write calls of a clean recording: which of them append frames.
     std::vector<int> frameWrites;
