@@ -14,6 +14,7 @@
 #include "capture/FrameCallback.h"
 #include "capture/FrameProcessor.h"
 #include "capture/PreviewClient.h"
+#include "capture/VideoRecorder.h"
 #include "device/FrameSlotReader.h"
 #include "image/DibImage.h"
 #include "measure/MeasureToolWnd.h"
@@ -35,7 +36,7 @@ struct FrameBitmapInfo {
 };
 static_assert(sizeof(FrameBitmapInfo) == 1064);
 
-class CMainFrame : public plat::Window, protected IPreviewClient {
+class CMainFrame : public plat::Window, protected IPreviewClient, protected IRecordingDisplay {
 public:
     static constexpr int WINDOW_WIDTH = 891;
     static constexpr int WINDOW_HEIGHT = 601;
@@ -78,6 +79,7 @@ public:
     CCapturePanel& GetCapturePanel() { return m_capturePanel; }
     CMeasureToolWnd& GetMeasureToolWnd() { return m_measureToolWnd; }
     CAboutWindow& GetAboutWindow() { return m_aboutWindow; }
+    CVideoRecorder& GetVideoRecorder() { return m_recorder; }
     const plat::BITMAPINFO* GetFrameBitmapInfo() const {
         return reinterpret_cast<const plat::BITMAPINFO*>(&m_frameInfo);
     }
@@ -95,8 +97,8 @@ protected:
     // UM_GRAPH_EVENT: drain and handle the capture graph's events.
     virtual void OnGraphEvent();
     // UM_AVI_START, UM_AVI_STOP, and the stop at close.
-    virtual void StartRecording() {}
-    virtual void StopRecording() {}
+    virtual void StartRecording();
+    virtual void StopRecording();
     // Stops and releases the capture graph (at close).
     virtual void TearDownGraph();
     // Device arrival and removal notifications for video capture devices.
@@ -114,6 +116,10 @@ protected:
     void ProbeColour(int x, int y, plat::Dc& dc, plat::COLORREF colour) override;
     void DrawPendingShape(plat::Dc& dc) override;
     void StopRecordingForLostStream() override;
+
+    // --- what a recording shows in the capture panel ---
+    void ShowRecordingTime(int seconds) override;
+    void ResetCapturePanel() override;
 
     bool PreCreateWindow(plat::CREATESTRUCT& cs) override;
     bool OnCreate(const plat::CREATESTRUCT& cs) override;
@@ -166,5 +172,6 @@ private:
     CCaptureGraph m_captureGraph{m_frameCallback};
     CFrameProcessor m_frameProcessor{m_frameCallback, GetFrameBitmapInfo(), *this};
     std::unique_ptr<CFrameSlotReader> m_frameSlotReader;
+    CVideoRecorder m_recorder{*this};
     plat::video::HDEVNOTIFY m_deviceNotify = 0;
 };

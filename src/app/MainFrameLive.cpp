@@ -66,7 +66,7 @@ void CMainFrame::ApplyExposurePosition(int sliderPosition) {
 
 void CMainFrame::ShowFocusValue(float value) { m_viewPanel.ShowFocusValue(value); }
 
-void CMainFrame::RecordFrame(const uint8_t*) {}
+void CMainFrame::RecordFrame(const uint8_t* display) { m_recorder.RecordFrame(display, GetSafeHwnd()); }
 
 void CMainFrame::DrawMeasurements(plat::Dc& dc) { m_measureToolWnd.DrawPreviewScale(dc); }
 
@@ -78,4 +78,15 @@ void CMainFrame::ProbeColour(int x, int y, plat::Dc& dc, plat::COLORREF colour) 
 
 void CMainFrame::DrawPendingShape(plat::Dc& dc) { m_measureToolWnd.DrawPreviewFigure(dc); }
 
-void CMainFrame::StopRecordingForLostStream() { StopRecording(); }
+void CMainFrame::StopRecordingForLostStream() {
+    StopRecording();
+    ResetCapturePanel();
+}
+
+void CMainFrame::StartRecording() { m_recorder.Start(GetSafeHwnd()); }
+
+void CMainFrame::StopRecording() { m_recorder.Stop(); }
+
+void CMainFrame::ShowRecordingTime(int seconds) { m_capturePanel.SetElapsedSeconds(seconds); }
+
+void CMainFrame::ResetCapturePanel() { m_capturePanel.ResetAfterRecording(); }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/CaptureApp.h"
+#include "platform/avi/FfmpegJudge.h"
 #include "platform/gfx/Png.h"
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"
@@ -316,6 +318,52 @@ TEST_F(ProgramTest, ScreenshotOfTheLivePictureWithTheFrameRate) {
     SaveScreenshot(Grab(origin.x - 3, origin.y - 3, w, h), "live-preview-fps.png");
     EXPECT_EQ(Run(PROGRAM, {"-close"}, m_dir), 0);
     EXPECT_EQ(app.WaitExit(20000), 0);
+}
+
+// A few seconds recorded through the capture panel's Video mode of the
+// running program: the question answered with Enter, a screenshot while
+// recording, Stop; ffprobe then finds a 640 x 480 clip at 10 frames per
+// second holding as many frames as its duration says.
+TEST_F(ProgramTest, RecordsAClipThroughTheVideoMode) {
+    if (m_server.empty()) return;
+    const plat::POINT origin = ClientOrigin();
+    const int w = CMainFrame::WINDOW_WIDTH, h = CMainFrame::WINDOW_HEIGHT;
+    const plat::POINT panel{origin.x + 655, origin.y + 419};
+    Process app;
+    Launch(app, PROGRAM, {}, m_dir, {{"ZX_NO_REAL_CAMERAS", "1"}});
+    ASSERT_TRUE(app.WaitPainted(20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(panel.x + 126 + 20, panel.y + 10);  // Video
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Click(panel.x + 166 + 15, panel.y + 116 + 15);  // Record
+    ASSERT_TRUE(WaitFor([&] { return plat::FindWindow("#32770", "Recording ?") != 0; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Key(XK_Return);
+    auto clips = [&] {
+        std::vector<std::string> found;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_temp.Path()))
+            if (e.path().extension() == ".AVI") found.push_back(e.path().string());
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] { return clips().size() == 1; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    SaveScreenshot(Grab(origin.x - 3, origin.y - 3, w, h), "recording.png");
+    Click(panel.x + 118 + 15, panel.y + 116 + 15);  // Stop
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Run(PROGRAM, {"-close"}, m_dir), 0);
+    EXPECT_EQ(app.WaitExit(20000), 0);
+
+    ASSERT_EQ(clips().size(), 1u);
+    const avi_test::Probe probe = avi_test::ProbeFile(clips()[0]);
+    ASSERT_EQ(probe.exitCode, 0) << probe.errors;
+    EXPECT_EQ(probe.stream.at("width"), "640");
+    EXPECT_EQ(probe.stream.at("height"), "480");
+    EXPECT_EQ(probe.stream.at("r_frame_rate"), "10/1");
+    const int frames = std::stoi(probe.stream.at("nb_read_frames"));
+    EXPECT_GT(frames, 10);  // three seconds of a live preview
+    EXPECT_DOUBLE_EQ(std::stod(probe.stream.at("duration")), frames / 10.0);
+    std::printf("recorded %s: %d frames, %s s\n", fs::path(clips()[0]).filename().c_str(), frames,
+                probe.stream.at("duration").c_str());
 }
 
 }  // namespace
