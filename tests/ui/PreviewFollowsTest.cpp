@@ -40,7 +40,8 @@ class Picture {
 public:
     Picture(const plat::Bitmap& screen, plat::POINT origin) : m_pixels(size_t(W) * H) {
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) m_pixels[size_t(y) * W + size_t(x)] = screen.GetPixel(origin.x + x, origin.y + y);
+            for (int x = 0; x < W; ++x)
+                m_pixels[size_t(y) * W + size_t(x)] = screen.GetPixel(origin.x + x, origin.y + y);
     }
     plat::COLORREF At(int x, int y) const { return m_pixels[size_t(y) * W + size_t(x)]; }
     double MeanLuma() const {
@@ -268,16 +269,18 @@ TEST_F(PreviewTest, AutoExposureStepsEveryFifthFrameUntilTheMeterIsContent) {
 
 TEST_F(PreviewTest, FlipsMirrorThePreview) {
     struct Row {
+        const char* flip;
         std::vector<plat::UINT> clicks;
-        Mapping expected;
+        Mapping expected;  // where the picture before shows what a point shows now
     };
     const Row rows[] = {
-        {{V::ID_HORIZONTAL_FLIP}, [](int x, int y) { return plat::POINT{W - 1 - x, y}; }},
-        {{V::ID_VERTICAL_FLIP}, [](int x, int y) { return plat::POINT{x, H - 1 - y}; }},
-        {{V::ID_HORIZONTAL_FLIP, V::ID_VERTICAL_FLIP}, [](int x, int y) { return plat::POINT{W - 1 - x, H - 1 - y}; }},
+        {"mirror", {V::ID_HORIZONTAL_FLIP}, [](int x, int y) { return plat::POINT{W - 1 - x, y}; }},
+        {"upside down", {V::ID_VERTICAL_FLIP}, [](int x, int y) { return plat::POINT{x, H - 1 - y}; }},
+        {"both: turned half round", {V::ID_HORIZONTAL_FLIP, V::ID_VERTICAL_FLIP},
+         [](int x, int y) { return plat::POINT{W - 1 - x, H - 1 - y}; }},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.clicks.size() == 2 ? 3 : int(r.clicks[0]));
+        SCOPED_TRACE(r.flip);
         const Picture before = ShotAfterFrames();
         for (plat::UINT id : r.clicks) ClickIn(View(), id);
         const Picture after = ShotAfterFrames();
@@ -316,8 +319,9 @@ TEST_F(PreviewTest, CrossLineIsDrawnOverThePicture) {
         plat::COLORREF colour;  // of the line, or none
         bool drawn;
     };
-    for (const Row& r : {Row{V::ID_BLACK_CROSS_LINE, plat::RGB(0, 0, 0), true}, Row{V::ID_WHITE_CROSS_LINE, LINE_WHITE, true},
-                         Row{V::ID_WHITE_CROSS_LINE, LINE_WHITE, false}}) {
+    // Black, then white in its place, then white again: none.
+    for (const Row& r : {Row{V::ID_BLACK_CROSS_LINE, plat::RGB(0, 0, 0), true},
+                         Row{V::ID_WHITE_CROSS_LINE, LINE_WHITE, true}, Row{V::ID_WHITE_CROSS_LINE, LINE_WHITE, false}}) {
         SCOPED_TRACE(testing::Message() << r.click << " " << r.drawn);
         ClickIn(View(), r.click);
         const Picture p = ShotAfterFrames();
