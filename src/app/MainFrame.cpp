@@ -7,8 +7,10 @@
 #include "capture/PreviewOverlays.h"
 #include "capture/ViewOptions.h"
 #include "device/CameraConnection.h"
+#include "device/StillCapture.h"
 #include "files/SkinArchive.h"
 #include "files/StateFile.h"
+#include "measure/CalibrationTag.h"
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/ToolTip.h"
@@ -144,6 +146,8 @@ bool CMainFrame::OnCreate(const plat::CREATESTRUCT& cs) {
     });
     m_measureToolWnd.Create(PLAIN_WINDOW_CLASS, self);
     WireDevices();
+    m_measureToolWnd.SetCameraCheck([] { return CameraConnectedFlag().load(); });
+    CStillCapture::Instance().SetSavedPictureHook([](const std::string& name) { TagCalibration(name); });
     RegisterDeviceWatch();
     plat::CenterWindow(self);
     ConnectCamera();
@@ -226,6 +230,7 @@ void CMainFrame::ToggleAboutWindow() {
 
 void CMainFrame::ToggleMeasureTools() {
     m_toolWindowShown = !m_toolWindowShown;
+    m_measureToolWnd.SetMeasureMode(m_toolWindowShown);
     if (!m_toolWindowShown) {
         plat::ShowWindow(m_measureToolWnd.GetSafeHwnd(), plat::SW_HIDE);
         m_measureToolWnd.SetTool(CMeasureToolWnd::TOOL_NONE);
@@ -332,6 +337,7 @@ void CMainFrame::OnClose() {
     StopRecording();
     TearDownGraph();
     UnregisterDeviceWatch();
+    m_capturePanel.StoreSeriesSettings();
     SaveState();
     Window::OnClose();
 }

@@ -68,12 +68,14 @@ void CMainFrame::ShowFocusValue(float value) { m_viewPanel.ShowFocusValue(value)
 
 void CMainFrame::RecordFrame(const uint8_t*) {}
 
-void CMainFrame::DrawMeasurements(plat::Dc&) {}
+void CMainFrame::DrawMeasurements(plat::Dc& dc) { m_measureToolWnd.DrawPreviewScale(dc); }
 
 bool CMainFrame::IsMeasureToolSelected() { return m_measureToolWnd.GetTool() != CMeasureToolWnd::TOOL_NONE; }
 
-void CMainFrame::ProbeColour(int, int, plat::Dc&, plat::COLORREF) {}
+void CMainFrame::ProbeColour(int x, int y, plat::Dc& dc, plat::COLORREF colour) {
+    m_measureToolWnd.TrackCursor(x, y, dc, colour);
+}
 
-void CMainFrame::DrawPendingShape(plat::Dc&) {}
+void CMainFrame::DrawPendingShape(plat::Dc& dc) { m_measureToolWnd.DrawPreviewFigure(dc); }
 
 void CMainFrame::StopRecordingForLostStream() { StopRecording(); }

@@ -1,8 +1,9 @@
 #include "measure/StoredOverlays.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "measure/MeasureOverlays.h"
+#include "measure/MeasureState.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Font.h"
 
@@ -13,20 +14,12 @@ constexpr int STAMP_FONT_HEIGHT = 52;
 constexpr int STAMP_RIGHT = 2028;
 constexpr int STAMP_Y = 20;
 constexpr int DATE_GAP = 24;
+constexpr int RESULT_TEXT_X = 370;
+constexpr int RESULT_TEXT_Y = 1456;
 
 std::time_t SystemNow() { return std::time(nullptr); }
 
 std::time_t (*g_now)() = SystemNow;
-
-// The overlays' font: the icon-title font's description with its own face
-// and height.
-plat::Font OverlayFont(int height) {
-    plat::LOGFONT lf = plat::GetIconTitleLogFont();
-    lf.lfHeight = height;
-    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-    std::strncpy(lf.lfFaceName, "Arial", sizeof lf.lfFaceName - 1);
-    return plat::Font(lf);
-}
 
 }  // namespace
 
@@ -57,4 +50,13 @@ void DrawDateTime(plat::Dc& dc, int flags) {
 
 void DrawStoredOverlays(plat::Dc& dc, int stampFlags) {
     if (stampFlags & (OVERLAY_DATE | OVERLAY_TIME)) DrawDateTime(dc, stampFlags & (OVERLAY_DATE | OVERLAY_TIME));
+    CMeasureState& state = GetMeasureState();
+    if (state.scaleOverlay) DrawScaleBar(TARGET_STORED, dc);
+    if (state.resultOverlay && state.ResultValid()) {
+        DrawGeometry(TARGET_STORED, dc, true);
+        // The result keeps the bar's colour even when the bar is switched off.
+        dc.SetTextColor(state.color);
+        dc.SetBkMode(plat::TRANSPARENT);
+        DrawResultText(dc, RESULT_TEXT_X, RESULT_TEXT_Y, state.tool);
+    }
 }

@@ -1,6 +1,5 @@
 // What is drawn into a saved picture while it is post-processed: the date
-// and time stamp now; the scale bar and the measurement result join it with
-// the measurement tools.
+// and time stamp, the scale bar and the measurement result.
 #pragma once
 
 #include <ctime>
@@ -21,7 +20,9 @@ constexpr int OVERLAY_TIME = 2;
 void DrawDateTime(plat::Dc& dc, int flags);
 
 // The overlays switched on, into a stored picture already drawn (turned)
-// into `dc`: the date and time when a stamp flag is set.
+// into `dc`: the date and time of `stampFlags`, the scale bar while the
+// scale switch is on, and the current tool's figure and result while the
+// result switch is on and there is a result. Never the cross line.
 void DrawStoredOverlays(plat::Dc& dc, int stampFlags);
 
 // The clock the stamps read; null puts the system's back. For tests that
