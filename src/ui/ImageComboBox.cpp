@@ -27,7 +27,8 @@ void CImageComboBox::PaintControl(Dc& dc) {
     if (sel < 0) return;
     dc.SelectObject(m_font);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(GetSysColor(IsWindowEnabled(GetSafeHwnd()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    // Grey also when only the panel is disabled, as every skinned control.
+    dc.SetTextColor(GetSysColor(IsShownEnabled(GetSafeHwnd()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     dc.TextOut(4, 4, GetLBText(sel));
 }
 

@@ -53,10 +53,14 @@ TEST_F(ImageComboBoxTest, TakesThePicturesSizeAndPaintsTheCurrentItem) {
     for (int x = 0; x < COMBO_W; ++x) EXPECT_EQ(Pixel(c.GetSafeHwnd(), x, 3), picture) << x;
     for (int y = 1; y < COMBO_H; ++y) EXPECT_EQ(Pixel(c.GetSafeHwnd(), 3, y), picture) << y;
 
-    EnableWindow(c.GetSafeHwnd(), false);
-    test::RunUntilIdle();
-    EXPECT_EQ(Count(c.GetSafeHwnd(), text), 0);
-    EXPECT_GT(Count(c.GetSafeHwnd(), GetSysColor(COLOR_GRAYTEXT)), 10);
+    for (HWND disabled : {c.GetSafeHwnd(), panel.GetSafeHwnd()}) {
+        EnableWindow(disabled, false);
+        InvalidateRect(c.GetSafeHwnd(), nullptr, true);
+        test::RunUntilIdle();
+        EXPECT_EQ(Count(c.GetSafeHwnd(), text), 0);
+        EXPECT_GT(Count(c.GetSafeHwnd(), GetSysColor(COLOR_GRAYTEXT)), 10);
+        EnableWindow(disabled, true);
+    }
 }
 
 TEST_F(ImageComboBoxTest, PickingAnItemNotifiesTheParentAndTheListKeepsTheCreationHeight) {

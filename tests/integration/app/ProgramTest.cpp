@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/CaptureApp.h"
+#include "capture/AppMessages.h"
 #include "platform/avi/FfmpegJudge.h"
 #include "platform/gfx/Png.h"
 #include "platform/test/Driver.h"
@@ -364,6 +365,57 @@ TEST_F(ProgramTest, RecordsAClipThroughTheVideoMode) {
     EXPECT_DOUBLE_EQ(std::stod(probe.stream.at("duration")), frames / 10.0);
     std::printf("recorded %s: %d frames, %s s\n", fs::path(clips()[0]).filename().c_str(), frames,
                 probe.stream.at("duration").c_str());
+}
+
+// Both panels on the live picture, as `make run` shows them: manual white
+// balance (gains enabled), automatic (gains disabled), the white cross line
+// with the resolution list open, and both panels disabled.
+TEST_F(ProgramTest, ScreenshotsOfThePanelsOnTheLivePicture) {
+    if (m_server.empty()) return;
+    const plat::POINT origin = ClientOrigin();
+    const int w = CMainFrame::WINDOW_WIDTH, h = CMainFrame::WINDOW_HEIGHT;
+    Process app;
+    Launch(app, PROGRAM, {}, m_dir, {{"ZX_NO_REAL_CAMERAS", "1"}});
+    ASSERT_TRUE(app.WaitPainted(20000));
+    const plat::HWND running = RunningCopy();
+    ASSERT_NE(running, 0u);
+    auto at = [&](int x, int y) { return RootPixel(origin.x + x, origin.y + y); };
+    ASSERT_TRUE(WaitFor([&] { return at(8 + 320, 47 + 240) != OFF_LINE_GREY; }, 10000));
+    // Waits until the client point (x, y) changes from what it shows now,
+    // after `action`, then lets the rest of the redraw land.
+    auto changes = [&](int x, int y, const std::function<void()>& action) {
+        const plat::COLORREF before = at(x, y);
+        action();
+        EXPECT_TRUE(WaitFor([&] { return at(x, y) != before; }, 5000)) << x << ", " << y;
+        XTestFakeMotionEvent(m_x, -1, origin.x + 328, origin.y + 287, CurrentTime);  // off the controls
+        XSync(m_x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    // The resolution list drops below the window: `below` takes it in.
+    auto shoot = [&](const char* name, int below = 0) {
+        SaveScreenshot(Grab(origin.x - 3, origin.y - 3, w, h + below), name);
+    };
+    // A gain slider's thumb, whose picture shows whether it is enabled.
+    const plat::POINT redThumb{715 + 36, 320 + 8};
+
+    changes(redThumb.x, redThumb.y, [&] { Click(origin.x + 718 + 7, origin.y + 300 + 7); });  // Manual
+    shoot("live-panels-wb-manual.png");
+    changes(redThumb.x, redThumb.y, [&] { Click(origin.x + 718 + 7, origin.y + 229 + 7); });  // Automatic
+    shoot("live-panels-wb-auto.png");
+
+    // The white cross line crosses the preview's middle row.
+    Click(origin.x + 245 + 12, origin.y + 559 + 12);
+    EXPECT_TRUE(WaitFor([&] { return at(8 + 100, 47 + 239) == plat::RGB(250, 250, 250); }, 5000));
+    changes(382 + 40, 556 + 40, [&] { Click(origin.x + 382 + 60, origin.y + 556 + 10); });  // the list opens
+    shoot("live-panels-cross-line-resolution-list.png", 60);
+    Key(XK_Escape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The checked Automatic button turns to its disabled picture.
+    changes(718 + 7, 229 + 7, [&] { plat::PostMessage(running, UM_PANELS_ENABLE, PANELS_DISABLE, 0); });
+    shoot("live-panels-disabled.png");
+    EXPECT_EQ(Run(PROGRAM, {"-close"}, m_dir), 0);
+    EXPECT_EQ(app.WaitExit(20000), 0);
 }
 
 }  // namespace
