@@ -48,17 +48,17 @@ constexpr LabelSpec LABELS[] = {
 };
 static_assert(std::size(LABELS) == 18);
 
-struct SliderSpec {
+struct SliderPlace {
     POINT at;
     plat::UINT id;
     int min, max, page;
     POINT valueAt;
 };
-constexpr SliderSpec EXPOSURE_SLIDER{{706, 94}, CAdjustPanel::ID_EXPOSURE, 1, 120, 5, {831, 90}};
-constexpr SliderSpec BRIGHTNESS_SLIDER{{706, 131}, CAdjustPanel::ID_BRIGHTNESS, 0, 100, 5, {831, 127}};
-constexpr SliderSpec CONTRAST_SLIDER{{706, 167}, CAdjustPanel::ID_CONTRAST, 16, 48, 2, {831, 164}};
-constexpr SliderSpec ZOOM_SLIDER{{706, 203}, CAdjustPanel::ID_ZOOM, 10, 40, 5, {831, 202}};
-constexpr SliderSpec GAIN_SLIDERS[] = {
+constexpr SliderPlace EXPOSURE_SLIDER{{706, 94}, CAdjustPanel::ID_EXPOSURE, 1, 120, 5, {831, 90}};
+constexpr SliderPlace BRIGHTNESS_SLIDER{{706, 131}, CAdjustPanel::ID_BRIGHTNESS, 0, 100, 5, {831, 127}};
+constexpr SliderPlace CONTRAST_SLIDER{{706, 167}, CAdjustPanel::ID_CONTRAST, 16, 48, 2, {831, 164}};
+constexpr SliderPlace ZOOM_SLIDER{{706, 203}, CAdjustPanel::ID_ZOOM, 10, 40, 5, {831, 202}};
+constexpr SliderPlace GAIN_SLIDERS[] = {
     {{715, 320}, CAdjustPanel::ID_RED_GAIN, 32, 144, 5, {833, 317}},
     {{715, 342}, CAdjustPanel::ID_GREEN_GAIN, 32, 144, 5, {833, 339}},
     {{715, 363}, CAdjustPanel::ID_BLUE_GAIN, 32, 144, 5, {833, 361}},
@@ -134,16 +134,16 @@ void CAdjustPanel::CreateControls() {
     const plat::HWND self = GetSafeHwnd();
     auto at = [this](POINT p) { return InPanel(p, m_origin); };
     auto label = [&](size_t i) { CreateLabel(m_labels[i], at(LABELS[i].at), self, LABELS[i].picture, LABELS[i].id); };
-    auto slider = [&](CImageSlider& s, CImageEdit& box, const SliderSpec& spec, bool skinDefault) {
-        const POINT p = at(spec.at);
+    auto slider = [&](CImageSlider& s, CImageEdit& box, const SliderPlace& place, bool skinDefault) {
+        const POINT p = at(place.at);
         if (skinDefault)
-            s.CreateDefault(p.x, p.y, self, spec.id);
+            s.CreateDefault(p.x, p.y, self, place.id);
         else
-            s.Create(p.x, p.y, self, spec.id, "Interface\\ZoomSliderBk.png", "Interface\\ZoomSliderBkDisable.png",
+            s.Create(p.x, p.y, self, place.id, "Interface\\ZoomSliderBk.png", "Interface\\ZoomSliderBkDisable.png",
                      "Interface\\SliderThumb.png", "Interface\\SliderThumbDisable.png");
-        s.SetRange(spec.min, spec.max, false);
-        s.SetPageSize(spec.page);
-        const POINT v = at(spec.valueAt);
+        s.SetRange(place.min, place.max, false);
+        s.SetPageSize(place.page);
+        const POINT v = at(place.valueAt);
         box.CreateDefault(v.x, v.y, self, NO_TOOLTIP_ID, VALUE_BOX_FLAGS);
     };
 
