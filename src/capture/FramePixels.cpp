@@ -1,5 +1,6 @@
 #include "capture/FramePixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,12 @@ namespace frame_pixels {
 namespace {
 
 constexpr size_t ROW_BYTES = size_t(WIDTH) * 3;
+
+// One pixel of a 24-bit row, moved whole.
+struct Bgr {
+    uint8_t b, g, r;
+};
+static_assert(sizeof(Bgr) == 3);
 constexpr int EXPOSURE_MIN = 1;
 constexpr int EXPOSURE_MAX = 119;
 constexpr int SLIDER_TOP = 120;
@@ -32,14 +39,10 @@ void BuildDisplayBuffer(const uint8_t* frame, uint8_t* display, int flip, bool r
             std::memcpy(dst + ROW_BYTES - 3, src + ROW_BYTES - 3, 3);
         } else {
             // Column W - 1 - c shows source column c + 1; the last one repeats at column 0.
-            const uint8_t* s = src + 3;
-            uint8_t* d = dst + ROW_BYTES - 3;
-            for (int c = 0; c < WIDTH - 1; ++c, s += 3, d -= 3) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
-            std::memcpy(dst, src + ROW_BYTES - 3, 3);
+            const auto* s = reinterpret_cast<const Bgr*>(src);
+            auto* d = reinterpret_cast<Bgr*>(dst);
+            d[0] = s[WIDTH - 1];
+            std::reverse_copy(s + 1, s + WIDTH, d + 1);
         }
         if (!allChannels)
             for (size_t i = 0; i < ROW_BYTES; i += 3) {

@@ -125,6 +125,12 @@ void CFrameProcessor::DrawOverlays(plat::HWND window) {
 
 void CFrameProcessor::DrawFps() {
     if (!FpsOverlayFlag()) return;
+    if (!m_fpsGlyphsCached) {
+        // The font renders a character the first time it is measured: every
+        // one the rate can show, once, so that a new digit allocates nothing.
+        m_memory.GetTextExtent("0123456789.FPS ");
+        m_fpsGlyphsCached = true;
+    }
     m_memory.SetBkColor(FPS_BACKGROUND);
     m_memory.SetBkMode(plat::OPAQUE);
     m_memory.TextOut(FPS_TEXT_AT.x, FPS_TEXT_AT.y, m_fpsText);

@@ -82,4 +82,5 @@ private:
     int m_frameCounter = 0;
     plat::DWORD m_fpsStart = 0;
     char m_fpsText[32] = "0 FPS";
+    bool m_fpsGlyphsCached = false;
 };

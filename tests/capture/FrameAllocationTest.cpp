@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "LiveFixture.h"
 #include "capture/VideoRecorder.h"
+#include "capture/ViewOptions.h"
 #include "capture/VirtualVideoDevice.h"
 #include "platform/test/Driver.h"
 #include "platform/video/GraphFixture.h"
@@ -74,4 +76,56 @@ TEST(RecordingAllocationTest, RecordedFramesAllocateNothing) {
     EXPECT_EQ(shown.times, 4);
     EXPECT_EQ(shown.resets, 0);
     ASSERT_EQ(chdir(previous), 0);
+}
+
+namespace {
+plat::DWORD g_now = 0;
+}  // namespace
+
+// A frame rate showing digits it never showed before draws them without
+// allocating: the overlays and the frame-rate text over the live picture.
+TEST(FrameProcessorAllocationTest, NewFrameRateDigitsAllocateNothing) {
+    plat::test::UseHeadlessDisplay();
+    SetStateDefaults();
+    GetViewOptions() = ViewOptions();
+    GetStateBlock().crossLine = 1;
+    GetStateBlock().autoExposure = 0;
+    FpsOverlayFlag() = true;
+    LiveWindow window;
+    ASSERT_TRUE(window.Create(nullptr, "live", WS_POPUP | WS_VISIBLE, RECT{0, 0, 700, 560}, 0, 0));
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = 640;
+    header.bmiHeader.biHeight = 480;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 24;
+    CFrameCallback callback;
+    RecordingClient client;
+    CFrameProcessor processor(callback, &header, client);
+    callback.SetNotifyWindow(window.GetSafeHwnd());
+    window.processor = &processor;
+    g_now = 0;
+    processor.SetClock([] { return g_now; });
+    processor.StartFpsClock();
+    const std::vector<uint8_t> frame(640 * 480 * 3, 0x40);
+    // The window DC and the picture are made, "0 FPS" is drawn; the
+    // headless display's list of presented rectangles grows to room for 32.
+    for (int i = 0; i < 20; ++i) {
+        callback.BufferCB(0, frame.data(), long(frame.size()));
+        plat::test::RunUntilIdle();
+    }
+    ASSERT_STREQ(processor.FpsText(), "0 FPS");
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 1; i <= 12; ++i) {
+        // One frame a second and a bit more each time: 0.89, 0.80, 0.73 ... FPS.
+        g_now += plat::DWORD(1000 + 123 * i);
+        callback.BufferCB(0, frame.data(), long(frame.size()));
+        plat::test::RunUntilIdle();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_STREQ(processor.FpsText(), "0.40 FPS");
+    processor.ReleaseWindowDc();
+    FpsOverlayFlag() = false;
 }
