@@ -11,25 +11,12 @@
 
 namespace plat::video {
 
-constexpr WPARAM DBT_DEVICEARRIVAL = 0x8000;
-constexpr WPARAM DBT_DEVICEREMOVECOMPLETE = 0x8004;
-constexpr DWORD DBT_DEVTYP_DEVICEINTERFACE = 5;
+using plat::DBT_DEVICEARRIVAL;
+using plat::DBT_DEVICEREMOVECOMPLETE;
+using plat::DBT_DEVTYP_DEVICEINTERFACE;
+using plat::DEV_BROADCAST_DEVICEINTERFACE;
+using plat::DEV_BROADCAST_HDR;
 constexpr DWORD DEVICE_NOTIFY_WINDOW_HANDLE = 0;
-
-struct DEV_BROADCAST_HDR {
-    DWORD dbch_size = 0;
-    DWORD dbch_devicetype = 0;
-    DWORD dbch_reserved = 0;
-};
-
-struct DEV_BROADCAST_DEVICEINTERFACE {
-    DWORD dbcc_size = 0;
-    DWORD dbcc_devicetype = 0;
-    DWORD dbcc_reserved = 0;
-    GUID dbcc_classguid;
-    char dbcc_name[1] = {};
-};
-static_assert(sizeof(DEV_BROADCAST_DEVICEINTERFACE) == 32);
 
 using HDEVNOTIFY = uintptr_t;
 

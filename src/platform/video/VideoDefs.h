@@ -6,6 +6,7 @@
 
 #include "platform/Types.h"
 #include "platform/gfx/GfxDefs.h"
+#include "platform/window/DeviceBroadcast.h"
 
 namespace plat::video {
 
@@ -34,16 +35,9 @@ constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 constexpr long EC_ERRORABORT = 0x03;
 constexpr long EC_DEVICE_LOST = 0x1F;
 
-struct GUID {
-    uint32_t Data1 = 0;
-    uint16_t Data2 = 0;
-    uint16_t Data3 = 0;
-    uint8_t Data4[8] = {};
-    bool operator==(const GUID&) const = default;
-};
-
-// The video capture device class, {65E8773D-8F56-11D0-A3B9-00A0C9223196}.
-constexpr GUID KSCATEGORY_CAPTURE{0x65E8773D, 0x8F56, 0x11D0, {0xA3, 0xB9, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+// The device classes are the window layer's (what WM_DEVICECHANGE carries).
+using plat::GUID;
+using plat::KSCATEGORY_CAPTURE;
 
 enum class PinDirection { Input, Output };
 constexpr PinDirection PINDIR_INPUT = PinDirection::Input;
