@@ -67,18 +67,10 @@ public:
     }
 };
 
+// As CameraFault, but hitting every matching call unless told otherwise.
 inline Fault MakeFault(Fault::Kind kind, Op op, int request, int value, int index, uint32_t code = 0, int offset = 0,
-                int times = -1) {
-    Fault f;
-    f.kind = kind;
-    f.op = op;
-    f.request = request;
-    f.value = value;
-    f.index = index;
-    f.code = code;
-    f.offset = offset;
-    f.times = times;
-    return f;
+                       int times = -1) {
+    return CameraFault(kind, op, request, value, index, code, offset, times);
 }
 inline Fault Driver(int value, int index, uint32_t code = 31) { return MakeFault(Fault::Kind::Error, Op::Vendor, SEQ, value, index, code); }
 inline Fault Busy(int value, int index) { return MakeFault(Fault::Kind::Busy, Op::Vendor, SEQ, value, index); }
