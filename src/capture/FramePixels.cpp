@@ -1,10 +1,10 @@
 #include "capture/FramePixels.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "capture/ViewOptions.h"
+#include "platform/gfx/PixelRows.h"
 
 namespace frame_pixels {
 
@@ -12,11 +12,6 @@ namespace {
 
 constexpr size_t ROW_BYTES = size_t(WIDTH) * 3;
 
-// One pixel of a 24-bit row, moved whole.
-struct Bgr {
-    uint8_t b, g, r;
-};
-static_assert(sizeof(Bgr) == 3);
 constexpr int EXPOSURE_MIN = 1;
 constexpr int EXPOSURE_MAX = 119;
 constexpr int SLIDER_TOP = 120;
@@ -28,28 +23,41 @@ constexpr unsigned MEAN_HIGH = 150;
 void BuildDisplayBuffer(const uint8_t* frame, uint8_t* display, int flip, bool red, bool green, bool blue) {
     const bool mirror = (flip & FLIP_MIRROR) != 0;
     const bool upsideDown = (flip & FLIP_UPSIDE_DOWN) != 0;
-    const bool allChannels = red && green && blue;
-    const uint8_t mask[3] = {uint8_t(blue ? 0xFF : 0), uint8_t(green ? 0xFF : 0), uint8_t(red ? 0xFF : 0)};
-    for (int r = 0; r < HEIGHT; ++r) {
-        const uint8_t* src = frame + size_t(r + 1 < HEIGHT ? r + 1 : HEIGHT - 1) * ROW_BYTES;
-        uint8_t* dst = display + size_t(upsideDown ? HEIGHT - 1 - r : r) * ROW_BYTES;
-        if (!mirror) {
-            // Column c shows source column c + 1; the last one repeats.
-            std::memcpy(dst, src + 3, ROW_BYTES - 3);
-            std::memcpy(dst + ROW_BYTES - 3, src + ROW_BYTES - 3, 3);
-        } else {
-            // Column W - 1 - c shows source column c + 1; the last one repeats at column 0.
-            const auto* s = reinterpret_cast<const Bgr*>(src);
-            auto* d = reinterpret_cast<Bgr*>(dst);
-            d[0] = s[WIDTH - 1];
-            std::reverse_copy(s + 1, s + WIDTH, d + 1);
-        }
-        if (!allChannels)
-            for (size_t i = 0; i < ROW_BYTES; i += 3) {
-                dst[i] &= mask[0];
-                dst[i + 1] &= mask[1];
-                dst[i + 2] &= mask[2];
+    // The frame row that display row r (counted as stored) shows.
+    const auto sourceRow = [frame, upsideDown](int r) {
+        const int shown = upsideDown ? HEIGHT - 1 - r : r;
+        return frame + size_t(shown + 1 < HEIGHT ? shown + 1 : HEIGHT - 1) * ROW_BYTES;
+    };
+    if (!mirror && !upsideDown) {
+        // Column c shows source column c + 1 of the row above it, the last
+        // column repeating. The rows are contiguous in both buffers, so one
+        // long copy moves them all (far faster than a short copy per row);
+        // the top row, which repeats, and every row's last pixel are mended.
+        std::memcpy(display, sourceRow(0) + 3, size_t(HEIGHT - 1) * ROW_BYTES - 3);
+        std::memcpy(display + size_t(HEIGHT - 1) * ROW_BYTES, sourceRow(HEIGHT - 1) + 3, ROW_BYTES - 3);
+        for (int r = 0; r < HEIGHT; ++r)
+            std::memcpy(display + size_t(r) * ROW_BYTES + ROW_BYTES - 3, sourceRow(r) + ROW_BYTES - 3, 3);
+    } else {
+        for (int r = 0; r < HEIGHT; ++r) {
+            const uint8_t* src = sourceRow(r);
+            uint8_t* dst = display + size_t(r) * ROW_BYTES;
+            if (!mirror) {
+                // Column c shows source column c + 1; the last one repeats.
+                std::memcpy(dst, src + 3, ROW_BYTES - 3);
+                std::memcpy(dst + ROW_BYTES - 3, src + ROW_BYTES - 3, 3);
+            } else {
+                // Column W - 1 - c shows source column c + 1; the last one repeats at column 0.
+                std::memcpy(dst, src + ROW_BYTES - 3, 3);
+                plat::pixel_rows::ReverseBgr24(src + 3, dst + 3, WIDTH - 1);
             }
+        }
+    }
+    if (red && green && blue) return;
+    const uint8_t mask[3] = {uint8_t(blue ? 0xFF : 0), uint8_t(green ? 0xFF : 0), uint8_t(red ? 0xFF : 0)};
+    for (size_t i = 0; i < FRAME_BYTES; i += 3) {
+        display[i] &= mask[0];
+        display[i + 1] &= mask[1];
+        display[i + 2] &= mask[2];
     }
 }
 

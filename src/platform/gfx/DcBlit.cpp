@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/DcTarget.h"
+#include "platform/gfx/PixelRows.h"
 
 namespace plat {
 
@@ -117,21 +117,8 @@ void CopyRow(Dc::Target& t, int y, int a, int b, const SourceView& src, const ui
             return;
         }
         if (src.bpp == 24 && rop == SRCCOPY) {
-            // Four pixels from three little-endian words: the camera frame's hot path.
-            static_assert(std::endian::native == std::endian::little);
-            const uint8_t* p = s + size_t(sx) * 3;
-            int i = 0;
-            for (; i + 4 <= n; i += 4, p += 12) {
-                uint32_t a, b, c;
-                std::memcpy(&a, p, 4);
-                std::memcpy(&b, p + 4, 4);
-                std::memcpy(&c, p + 8, 4);
-                d32[i] = a & 0x00FFFFFF;
-                d32[i + 1] = ((a >> 24) | (b << 8)) & 0x00FFFFFF;
-                d32[i + 2] = ((b >> 16) | (c << 16)) & 0x00FFFFFF;
-                d32[i + 3] = c >> 8;
-            }
-            for (; i < n; ++i, p += 3) d32[i] = Read24(p);
+            // The camera frame's hot path.
+            pixel_rows::Bgr24ToXrgb(s + size_t(sx) * 3, d32, n);
             return;
         }
         for (int i = 0; i < n; ++i) {
