@@ -1,5 +1,6 @@
 #include "capture/FrameProcessor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "capture/FrameCallback.h"
@@ -59,13 +60,25 @@ void CFrameProcessor::ProcessFrame(plat::HWND window, bool fullScreen) {
         DrawFps();
         UpdateFps();
         if (fullScreen)
-            dc->BitBlt(0, 0, client.Width(), client.Height(), &m_memory, 0, 0, plat::SRCCOPY);
+            BlitInBands(*dc, plat::POINT{0, 0}, client.Width(), client.Height());
         else
-            dc->BitBlt(PREVIEW_ORIGIN.x, PREVIEW_ORIGIN.y, fp::WIDTH, fp::HEIGHT, &m_memory, 0, 0, plat::SRCCOPY);
+            BlitInBands(*dc, PREVIEW_ORIGIN, fp::WIDTH, fp::HEIGHT);
     } else {
         UpdateFps();
     }
     m_source.FreeSlot();
+}
+
+void CFrameProcessor::BlitInBands(plat::Dc& dc, plat::POINT at, int width, int height) {
+    // Each band goes to the display as soon as it is in the window, so the
+    // X server copies one while the next is copied here; the loop waits for
+    // the last before it sleeps, and nothing draws over them until then.
+    const int rows = (height + PRESENT_BANDS - 1) / PRESENT_BANDS;
+    for (int y = 0; y < height; y += rows) {
+        const int band = std::min(rows, height - y);
+        dc.BitBlt(at.x, at.y + y, width, band, &m_memory, 0, y, plat::SRCCOPY);
+        if (y + band < height) plat::GdiFlush();
+    }
 }
 
 void CFrameProcessor::MeterExposure() {

@@ -3,6 +3,8 @@
 // a running recording, the focus value, the overlays and the frame rate
 // drawn off screen, then one copy into the preview rectangle (or stretched
 // over the whole client area in full-screen mode), and the frame slot freed.
+// The copy is handed to the display in bands, so the X server copies one
+// band while the next is copied.
 //
 // Nothing is allocated per frame: the display buffer, the off-screen
 // pictures with their memory DC and the window DC are kept. The window DC is
@@ -27,6 +29,8 @@ public:
     static constexpr plat::RECT FOCUS_RECT{240, 180, 400, 300};
     static constexpr int METER_EVERY = 5;
     static constexpr int FOCUS_EVERY = 5;
+    // Bands the picture reaches the display in.
+    static constexpr int PRESENT_BANDS = 8;
     static constexpr plat::COLORREF OVERLAY_TEXT_BACKGROUND = plat::RGB(250, 250, 250);
     static constexpr plat::COLORREF FPS_BACKGROUND = plat::RGB(0, 250, 0);
     static constexpr plat::POINT FPS_TEXT_AT{4, 4};
@@ -62,6 +66,9 @@ private:
     // buffer into it; false when there is nothing to draw into.
     bool DrawPicture(const plat::RECT& client, bool fullScreen);
     void SelectPicture(plat::Bitmap& picture);
+    // Copies the off-screen picture to `at` in the window, handing each
+    // band to the display as soon as it is there.
+    void BlitInBands(plat::Dc& dc, plat::POINT at, int width, int height);
     void DrawOverlays(plat::HWND window);
     void DrawFps();
     void UpdateFps();

@@ -5,7 +5,22 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/gfx/Bitmap.h"
+#include "support/X11TestDisplay.h"
+
+// Installs the test server as the display, presenting through MIT-SHM or
+// through XPutImage (ZX_X11_NO_SHM=1), and opens a connection of the test's
+// own to read back what it shows. Null, with `name` empty, when the test is
+// skipped.
+inline ::Display* UseX11TestDisplayPresenting(bool shm, std::string& name) {
+    if (shm) unsetenv("ZX_X11_NO_SHM");
+    else setenv("ZX_X11_NO_SHM", "1", 1);
+    UseX11TestDisplay(name);
+    return name.empty() ? nullptr : XOpenDisplay(name.c_str());
+}
 
 // A pixel of the root window; CLR_INVALID when it cannot be read.
 inline plat::COLORREF RootPixel(::Display* x, int px, int py) {

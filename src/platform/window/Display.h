@@ -79,6 +79,12 @@ public:
     // Shows the rectangles (window coordinates) of the surface. May be
     // called from any thread; the backend takes surface->lock to read.
     virtual void Present(const std::shared_ptr<Surface>& surface, const RECT* rects, int count) = 0;
+    // Starts showing the rectangles without waiting until the native system
+    // has read their pixels; the next Present, Flush or Sync waits for it.
+    // Until then the caller draws nothing over them. The default presents.
+    virtual void PresentEarly(const std::shared_ptr<Surface>& surface, const RECT* rects, int count) {
+        Present(surface, rects, count);
+    }
     virtual void Flush() {}
     // Flushes and waits until the native system has handled what was sent.
     virtual void Sync() { Flush(); }

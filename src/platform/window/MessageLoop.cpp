@@ -286,7 +286,7 @@ void ScheduleFlush(const std::shared_ptr<ThreadQueue>& queue, const std::shared_
     queue->flushList.push_back(s);
 }
 
-bool FlushSurfaces() {
+bool FlushSurfaces(bool early) {
     auto q = CurrentQueue();
     // Buffers swapped back and forth, so a steady stream of frames does not
     // allocate here.
@@ -307,10 +307,14 @@ bool FlushSurfaces() {
             rects.swap(s->dirty);
         }
         if (rects.empty()) continue;
-        CurrentDisplay().Present(s, rects.data(), int(rects.size()));
+        if (early)
+            CurrentDisplay().PresentEarly(s, rects.data(), int(rects.size()));
+        else
+            CurrentDisplay().Present(s, rects.data(), int(rects.size()));
         any = true;
     }
-    if (any) CurrentDisplay().Flush();
+    // An early present has sent its part; flushing would wait for it.
+    if (any && !early) CurrentDisplay().Flush();
     return any;
 }
 

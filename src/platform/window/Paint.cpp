@@ -169,6 +169,8 @@ DcPtr GetDC(HWND hwnd) { return DcFor(hwnd, true, nullptr); }
 
 DcPtr GetWindowDC(HWND hwnd) { return DcFor(hwnd, false, nullptr); }
 
+void GdiFlush() { FlushSurfaces(true); }
+
 bool RefreshDC(HWND hwnd, Dc* dc) {
     if (!dc || !dc->IsWindowDc()) return false;
     std::lock_guard<std::recursive_mutex> lock(TreeLock());

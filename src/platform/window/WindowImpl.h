@@ -96,8 +96,9 @@ Region VisibleRegion(const WindowState& ws, bool client);
 void InvalidateLocked(WindowState& ws, const Region& clientRegion, bool erase);
 void SurfaceDamaged(const std::shared_ptr<Surface>& surface, const RECT& rect);
 // Presents every surface the calling thread changed; returns true when
-// something was presented.
-bool FlushSurfaces();
+// something was presented. Early: without waiting for the display to have
+// read them (GdiFlush).
+bool FlushSurfaces(bool early = false);
 // A WM_PAINT for the calling thread (0: none due).
 HWND NextPaintWindow();
 void DispatchPaint(HWND hwnd);

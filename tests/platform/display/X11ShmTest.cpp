@@ -1,7 +1,8 @@
 // Presentation on a real X server, with MIT-SHM and with XPutImage
 // (ZX_X11_NO_SHM=1): what the server shows, read back with XGetImage, is
-// what was presented, also after a resize, and a frame drawn but not yet
-// presented does not reach the screen through the shared segment.
+// what was presented, also after a resize, a frame drawn but not yet
+// presented does not reach the screen through the shared segment, and a band
+// handed over early does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,10 +11,7 @@
 #include "platform/test/Driver.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
-#include "support/X11TestDisplay.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/X11Screen.h"
 
 using namespace plat;
 
@@ -26,11 +24,8 @@ constexpr COLORREF GREEN = RGB(0, 200, 0);
 class X11ShmTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (GetParam()) unsetenv("ZX_X11_NO_SHM");
-        else setenv("ZX_X11_NO_SHM", "1", 1);
-        UseX11TestDisplay(m_name);
+        m_x = UseX11TestDisplayPresenting(GetParam(), m_name);
         if (m_name.empty()) return;
-        m_x = XOpenDisplay(m_name.c_str());
         ASSERT_NE(m_x, nullptr);
     }
     void TearDown() override {
@@ -93,6 +88,29 @@ TEST_P(X11ShmTest, TheServerShowsWhatWasPresentedAndNothingDrawnSince) {
         EXPECT_EQ(ServerPixel(w, 0, size.cy + 16), RED);
     }
     EXPECT_EQ(PresentsWithSharedMemory(CurrentDisplay()), GetParam());
+}
+
+// A band handed over early is on the server before the loop's flush, and
+// the band drawn after it follows with the flush.
+TEST_P(X11ShmTest, ABandHandedOverEarlyReachesTheServer) {
+    if (m_name.empty()) return;
+    plat::Window w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "bands", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, 0, 0));
+    test::RunUntilIdle();
+    DrawHalves(w, 300, 200);
+    test::RunUntilIdle();
+    {
+        DcPtr dc = GetDC(w.GetSafeHwnd());
+        dc->FillSolidRect(RECT{0, 0, 300, 100}, GREEN);
+        GdiFlush();
+        EXPECT_EQ(ServerPixel(w, 10, 10), GREEN);
+        EXPECT_EQ(ServerPixel(w, 290, 99), GREEN);
+        dc->FillSolidRect(RECT{0, 100, 300, 200}, GREEN);
+        EXPECT_EQ(ServerPixel(w, 10, 150), RED);  // not handed over yet
+    }
+    test::RunUntilIdle();
+    EXPECT_EQ(ServerPixel(w, 10, 150), GREEN);
+    EXPECT_EQ(ServerPixel(w, 290, 199), GREEN);
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11ShmTest, ::testing::Values(true, false),

@@ -171,6 +171,29 @@ TEST_F(PaintTest, ChangesArePresentedCoalescedInOneFlush) {
     EXPECT_TRUE(test::TakePresented().empty());
 }
 
+// A picture copied in bands: each band handed over at once, and what is
+// drawn after it still reaches the display with the loop's flush.
+TEST_F(PaintTest, GdiFlushHandsOverWhatWasDrawnSoFar) {
+    RecordingWindow frame;
+    ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, 0, 0));
+    test::RunUntilIdle();
+    test::TakePresented();
+    DcPtr dc = GetDC(frame.GetSafeHwnd());
+    dc->FillSolidRect(RECT{0, 0, 200, 100}, RED);
+    GdiFlush();
+    auto early = test::TakePresented();
+    ASSERT_EQ(early.size(), 1u);
+    EXPECT_EQ(early[0].second.bottom, 100);
+    dc->FillSolidRect(RECT{0, 100, 200, 200}, BLUE);
+    EXPECT_TRUE(test::TakePresented().empty());
+    test::RunUntilIdle();
+    auto rest = test::TakePresented();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].second.top, 100);
+    GdiFlush();  // nothing left to hand over
+    EXPECT_TRUE(test::TakePresented().empty());
+}
+
 // The progress bar's way: a worker draws on the window while the window's
 // thread is blocked; the drawing lands and reaches the display at once.
 TEST_F(PaintTest, WindowDcWorksFromAWorkerWhileTheOwnerIsBlocked) {

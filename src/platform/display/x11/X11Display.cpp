@@ -6,7 +6,8 @@
 //   without asking the program to repaint;
 // - MIT-SHM presentation: the surface itself lives in a shared segment the
 //   server reads with XShmPutImage, and Present returns only once the server
-//   has read it, so nothing is drawn over pixels still being read; XPutImage
+//   has read it, so nothing is drawn over pixels still being read (an early
+//   present leaves that wait to the next present, flush or sync); XPutImage
 //   when the extension is missing, the attach fails (a remote server) or
 //   ZX_X11_NO_SHM=1;
 // - windows without a caption undecorated (Motif hints), owned windows
@@ -371,6 +372,15 @@ public:
     }
 
     void Present(const std::shared_ptr<Surface>& surface, const RECT* rects, int count) override {
+        PresentRects(surface, rects, count, true);
+    }
+
+    void PresentEarly(const std::shared_ptr<Surface>& surface, const RECT* rects, int count) override {
+        PresentRects(surface, rects, count, false);
+    }
+
+    // Waiting, or leaving the wait to the next present, flush or sync.
+    void PresentRects(const std::shared_ptr<Surface>& surface, const RECT* rects, int count, bool wait) {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_tops.find(surface->top);
         if (it == m_tops.end() || !it->second.mapped) return;
@@ -386,8 +396,15 @@ public:
                              unsigned(r.Height()), False);
             }
             // The server reads the segment as it handles these; the surface
-            // stays locked until it has, so nothing is drawn over them.
-            XSync(m_dpy, False);
+            // stays locked until it has, so nothing is drawn over them. An
+            // early present's caller keeps off them until the next wait.
+            if (wait) {
+                XSync(m_dpy, False);
+                m_readsPending = false;
+            } else {
+                XFlush(m_dpy);
+                m_readsPending = true;
+            }
             return;
         }
         XImage img{};
@@ -416,12 +433,18 @@ public:
 
     void Flush() override {
         std::lock_guard<std::mutex> lock(m_lock);
-        XFlush(m_dpy);
+        if (!m_readsPending) {
+            XFlush(m_dpy);
+            return;
+        }
+        XSync(m_dpy, False);
+        m_readsPending = false;
     }
 
     void Sync() override {
         std::lock_guard<std::mutex> lock(m_lock);
         XSync(m_dpy, False);
+        m_readsPending = false;
     }
 
     // A round trip (XSync) reads whatever events have come; poll() would
@@ -751,6 +774,8 @@ private:
     GC m_gc;
     bool m_hasShape = false;
     std::atomic<bool> m_useShm{false};
+    // An early present's reads are not waited for yet (under m_lock).
+    bool m_readsPending = false;
     bool m_hasWm = false;
     Atom m_wmProtocols, m_wmDelete, m_netWmName, m_utf8, m_motifHints, m_zxClass, m_zxPid, m_zxMessage, m_zxState,
         m_netActive, m_netCheck, m_wmState;
