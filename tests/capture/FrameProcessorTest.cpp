@@ -3,6 +3,7 @@
 // frame rate, the colour probe, the exposure meter and the focus value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,11 +49,7 @@ protected:
         GetViewOptions() = ViewOptions();
         FpsOverlayFlag() = false;
         ASSERT_TRUE(m_window.Create(nullptr, "live", plat::WS_POPUP | plat::WS_VISIBLE, plat::RECT{0, 0, 700, 560}, 0, 0));
-        m_header.bmiHeader.biSize = sizeof(plat::BITMAPINFOHEADER);
-        m_header.bmiHeader.biWidth = W;
-        m_header.bmiHeader.biHeight = H;
-        m_header.bmiHeader.biPlanes = 1;
-        m_header.bmiHeader.biBitCount = 24;
+        m_header = PreviewFrameHeader();
         m_callback.SetNotifyWindow(m_window.GetSafeHwnd());
         m_window.callback = &m_callback;
         m_window.processor = &m_processor;
@@ -237,6 +234,31 @@ std::vector<uint8_t> Patch(int x0, int y0, int x1, int y1, uint8_t value) {
     for (int y = y0; y <= y1; ++y)
         std::memset(&frame[(size_t(H - 1 - y) * W + x0) * 3], value, size_t(x1 - x0 + 1) * 3);
     return frame;
+}
+
+TEST(FramePixelsTest, DisplayCopyFollowsThePixelRuleEverywhere) {
+    const std::vector<uint8_t> frame = NumberedFrame();
+    std::vector<uint8_t> display(fp::FRAME_BYTES);
+    for (int flip = 0; flip < 4; ++flip)
+        for (int channels : {7, 5, 2}) {
+            const bool red = channels & 4, green = channels & 2, blue = channels & 1;
+            SCOPED_TRACE(testing::Message() << "flip " << flip << " channels " << channels);
+            std::fill(display.begin(), display.end(), uint8_t(0xA5));
+            fp::BuildDisplayBuffer(frame.data(), display.data(), flip, red, green, blue);
+            int wrong = 0;
+            for (int row = 0; row < H; ++row)
+                for (int column = 0; column < W; ++column) {
+                    // Stored rows count from the bottom, as in the frame.
+                    const int r = (flip & FLIP_UPSIDE_DOWN) ? H - 1 - row : row;
+                    const int c = (flip & FLIP_MIRROR) ? W - 1 - column : column;
+                    const uint32_t v = uint32_t(std::min(r + 1, H - 1) * W + std::min(c + 1, W - 1));
+                    const uint8_t* p = &display[(size_t(row) * W + column) * 3];
+                    const bool ok = p[0] == (blue ? uint8_t(v) : 0) && p[1] == (green ? uint8_t(v >> 8) : 0) &&
+                                    p[2] == (red ? uint8_t(v >> 16) : 0);
+                    if (!ok && ++wrong <= 3) ADD_FAILURE() << "row " << row << " column " << column;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 TEST(FramePixelsTest, MeterIsTheWeightedMeanOfTheBlocksCountedFromTheTop) {

@@ -16,6 +16,17 @@
 #include "files/StateFile.h"
 #include "platform/window/Window.h"
 
+// The frames' layout: 640 x 480, 24-bit, rows bottom-up.
+inline plat::BITMAPINFO PreviewFrameHeader() {
+    plat::BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(plat::BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = 640;
+    header.bmiHeader.biHeight = 480;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 24;
+    return header;
+}
+
 class RecordingClient : public IPreviewClient {
 public:
     std::vector<int> exposurePositions;
