@@ -1,13 +1,15 @@
-// One live frame's whole road on the user-interface thread, on the X server
-// that scripts/with-xvfb names (ZX_X11_TEST_DISPLAY): the callback's slot
-// and copy, the meter, the display copy (channels, flips), the focus value,
-// the overlays and the frame rate, the blit into the window, and the
-// presentation to a server round trip; through MIT-SHM and through
-// XPutImage (ZX_X11_NO_SHM=1), in the 640 x 480 preview and stretched over a
-// full screen. Beside it a memcpy of the 4,608,000 bytes the path moves
-// (frame and display buffers 921,600 each less one, off-screen, window and
-// server copies 1,228,800 each). "allocs_per_frame" counts operator new on
-// every thread while the frames run.
+// One live frame's road on the X server that scripts/with-xvfb names
+// (ZX_X11_TEST_DISPLAY). The window thread's part is timed: the slot, the
+// meter, the display copy (channels, flips), the focus value, the overlays
+// and the frame rate, the blit into the window, and the presentation until
+// the server has read it; through MIT-SHM and through XPutImage
+// (ZX_X11_NO_SHM=1), in the 640 x 480 preview and stretched over a full
+// screen. The streaming thread's hand-over (its copy into the frame buffer)
+// is timed on its own. Beside them a memcpy of the 4,608,000 bytes the
+// window thread's path moves (the display buffer's 921,600; the off-screen,
+// window and server copies' 1,228,800 each) and a bare round trip to the
+// server. "allocs_per_frame" counts operator new on every thread while the
+// frames run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -99,15 +101,24 @@ struct Fixture {
         processor.StartFpsClock();
         PumpPending();
         CurrentDisplay().Sync();
+        presentSyncs = PresentsWithSharedMemory(CurrentDisplay());
         ok = true;
     }
-    // One frame: the streaming thread's hand-over, the window's handling,
-    // the loop's flush and a round trip to the server.
-    void Frame() {
-        callback.BufferCB(0, frame.data(), long(frame.size()));
+    // The streaming thread's part: the slot, the copy into the frame
+    // buffer and the post of UM_FRAME_READY.
+    void Deliver() { callback.BufferCB(0, frame.data(), long(frame.size())); }
+    // The window's part: the loop takes the message, handles the frame and
+    // flushes the window; through MIT-SHM the flush returns once the server
+    // has read the pixels (a round trip), otherwise a round trip follows.
+    void Handle() {
         PumpPending();
-        CurrentDisplay().Sync();
+        if (!presentSyncs) CurrentDisplay().Sync();
     }
+    void Frame() {
+        Deliver();
+        Handle();
+    }
+    bool presentSyncs = false;
 };
 
 Fixture* Get(benchmark::State& state, bool shm, bool full) {
@@ -120,6 +131,8 @@ Fixture* Get(benchmark::State& state, bool shm, bool full) {
     return fixture.get();
 }
 
+// The window thread's time per frame; the streaming thread's hand-over runs
+// between the timed parts, as it does on its own thread in the program.
 void UiPathPerFrame(benchmark::State& state, bool shm, bool full, int flip) {
     Fixture* f = Get(state, shm, full);
     if (!f->ok) return;
@@ -127,12 +140,34 @@ void UiPathPerFrame(benchmark::State& state, bool shm, bool full, int flip) {
     for (int i = 0; i < 10; ++i) f->Frame();  // DC, pictures and glyphs made once
     g_allocations = 0;
     g_counting = true;
-    for (auto _ : state) f->Frame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f->Deliver();
+        state.ResumeTiming();
+        f->Handle();
+    }
     g_counting = false;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PATH_BYTES));
     state.counters["allocs_per_frame"] = double(g_allocations.load()) / double(state.iterations());
-    state.counters["shm"] = PresentsWithSharedMemory(CurrentDisplay());
+    state.counters["shm"] = f->presentSyncs;
     benchmark::DoNotOptimize(f->client.focus);
+}
+
+// The streaming thread's hand-over alone, the frame slot freed after it as
+// the window does.
+void StreamingHandOver(benchmark::State& state) {
+    Fixture* f = Get(state, true, false);
+    if (!f->ok) return;
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        f->Deliver();
+        state.PauseTiming();
+        f->Handle();
+        state.ResumeTiming();
+    }
+    g_counting = false;
+    state.counters["allocs_per_frame"] = double(g_allocations.load()) / double(state.iterations());
 }
 
 void Memcpy4608000(benchmark::State& state) {
@@ -146,7 +181,17 @@ void Memcpy4608000(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PATH_BYTES));
 }
 
+// The floor under every X case: one round trip to the server with nothing
+// drawn.
+void XRoundTrip(benchmark::State& state) {
+    Fixture* f = Get(state, true, false);
+    if (!f->ok) return;
+    for (auto _ : state) CurrentDisplay().Sync();
+}
+
 BENCHMARK(Memcpy4608000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(XRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StreamingHandOver)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(UiPathPerFrame, Preview_Shm, true, false, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(UiPathPerFrame, PreviewMirrorFlip_Shm, true, false, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(UiPathPerFrame, FullScreen_Shm, true, true, 0)->Unit(benchmark::kMicrosecond);
