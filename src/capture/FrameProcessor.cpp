@@ -71,13 +71,13 @@ void CFrameProcessor::ProcessFrame(plat::HWND window, bool fullScreen) {
 
 void CFrameProcessor::BlitInBands(plat::Dc& dc, plat::POINT at, int width, int height) {
     // Each band goes to the display as soon as it is in the window, so the
-    // X server copies one while the next is copied here; the loop waits for
-    // the last before it sleeps, and nothing draws over them until then.
+    // X server copies one while the next is copied here; the last waits
+    // until the server has read them all, before anything can draw there.
     const int rows = (height + PRESENT_BANDS - 1) / PRESENT_BANDS;
     for (int y = 0; y < height; y += rows) {
         const int band = std::min(rows, height - y);
         dc.BitBlt(at.x, at.y + y, width, band, &m_memory, 0, y, plat::SRCCOPY);
-        if (y + band < height) plat::GdiFlush();
+        plat::GdiFlush(y + band >= height);
     }
 }
 

@@ -67,7 +67,8 @@ private:
     bool DrawPicture(const plat::RECT& client, bool fullScreen);
     void SelectPicture(plat::Bitmap& picture);
     // Copies the off-screen picture to `at` in the window, handing each
-    // band to the display as soon as it is there.
+    // band to the display as soon as it is there; returns once the display
+    // has read them.
     void BlitInBands(plat::Dc& dc, plat::POINT at, int width, int height);
     void DrawOverlays(plat::HWND window);
     void DrawFps();

@@ -109,8 +109,9 @@ TEST(FrameProcessorAllocationTest, NewFrameRateDigitsAllocateNothing) {
     processor.StartFpsClock();
     const std::vector<uint8_t> frame(640 * 480 * 3, 0x40);
     // The window DC and the picture are made, "0 FPS" is drawn; the
-    // headless display's list of presented rectangles grows to room for 32.
-    for (int i = 0; i < 20; ++i) {
+    // headless display's log of presented rectangles (the picture's bands)
+    // grows to room for the counted frames' too.
+    for (int i = 0; i < 40; ++i) {
         callback.BufferCB(0, frame.data(), long(frame.size()));
         plat::test::RunUntilIdle();
     }

@@ -169,7 +169,15 @@ DcPtr GetDC(HWND hwnd) { return DcFor(hwnd, true, nullptr); }
 
 DcPtr GetWindowDC(HWND hwnd) { return DcFor(hwnd, false, nullptr); }
 
-void GdiFlush() { FlushSurfaces(true); }
+void GdiFlush(bool wait) {
+    if (!wait) {
+        FlushSurfaces(true);
+        return;
+    }
+    // Flushing waits for early presents even when nothing is left to show.
+    FlushSurfaces();
+    CurrentDisplay().Flush();
+}
 
 bool RefreshDC(HWND hwnd, Dc* dc) {
     if (!dc || !dc->IsWindowDc()) return false;

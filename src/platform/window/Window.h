@@ -237,12 +237,13 @@ DcPtr GetWindowDC(HWND hwnd);   // whole window, frame included
 // current place and visible part, so that a caller drawing every frame can
 // keep one DC instead of making one per frame. False for another window's DC.
 bool RefreshDC(HWND hwnd, Dc* dc);
-// Starts showing what the calling thread has drawn into its windows so far,
-// without waiting for the display to have read it; the loop waits before it
-// sleeps. A large picture copied into a window in bands, with this between
-// them, reaches the screen while the next band is copied. Nothing may be
-// drawn over a band handed over before the handler returns.
-void GdiFlush();
+// Shows what the calling thread has drawn into its windows so far, waiting
+// until the display has read it when asked. Without the wait, a large
+// picture copied into a window in bands, with this between them, reaches
+// the screen while the next band is copied; the copier ends with a waiting
+// call and draws nothing over a band handed over before it (the loop also
+// waits before it sleeps).
+void GdiFlush(bool wait = false);
 // Messages carrying a DC (WM_ERASEBKGND) pass its address in wParam.
 inline Dc* DcFromWParam(WPARAM wParam) { return reinterpret_cast<Dc*>(wParam); }
 

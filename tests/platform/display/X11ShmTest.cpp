@@ -91,7 +91,7 @@ TEST_P(X11ShmTest, TheServerShowsWhatWasPresentedAndNothingDrawnSince) {
 }
 
 // A band handed over early is on the server before the loop's flush, and
-// the band drawn after it follows with the flush.
+// the band drawn after it follows with the waiting hand-over.
 TEST_P(X11ShmTest, ABandHandedOverEarlyReachesTheServer) {
     if (m_name.empty()) return;
     plat::Window w;
@@ -107,8 +107,8 @@ TEST_P(X11ShmTest, ABandHandedOverEarlyReachesTheServer) {
         EXPECT_EQ(ServerPixel(w, 290, 99), GREEN);
         dc->FillSolidRect(RECT{0, 100, 300, 200}, GREEN);
         EXPECT_EQ(ServerPixel(w, 10, 150), RED);  // not handed over yet
+        GdiFlush(true);
     }
-    test::RunUntilIdle();
     EXPECT_EQ(ServerPixel(w, 10, 150), GREEN);
     EXPECT_EQ(ServerPixel(w, 290, 199), GREEN);
 }

@@ -171,8 +171,8 @@ TEST_F(PaintTest, ChangesArePresentedCoalescedInOneFlush) {
     EXPECT_TRUE(test::TakePresented().empty());
 }
 
-// A picture copied in bands: each band handed over at once, and what is
-// drawn after it still reaches the display with the loop's flush.
+// A picture copied in bands: each band handed over at once, the last with
+// the wait, and the loop's flush still shows what is drawn after them.
 TEST_F(PaintTest, GdiFlushHandsOverWhatWasDrawnSoFar) {
     RecordingWindow frame;
     ASSERT_TRUE(frame.Create(nullptr, "f", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, 0, 0));
@@ -186,12 +186,16 @@ TEST_F(PaintTest, GdiFlushHandsOverWhatWasDrawnSoFar) {
     EXPECT_EQ(early[0].second.bottom, 100);
     dc->FillSolidRect(RECT{0, 100, 200, 200}, BLUE);
     EXPECT_TRUE(test::TakePresented().empty());
-    test::RunUntilIdle();
+    GdiFlush(true);
     auto rest = test::TakePresented();
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].second.top, 100);
-    GdiFlush();  // nothing left to hand over
+    test::RunUntilIdle();  // nothing left for the loop
     EXPECT_TRUE(test::TakePresented().empty());
+    // What is drawn later still reaches the display with the loop's flush.
+    dc->FillSolidRect(RECT{0, 0, 10, 10}, GREEN);
+    test::RunUntilIdle();
+    EXPECT_EQ(test::TakePresented().size(), 1u);
 }
 
 // The progress bar's way: a worker draws on the window while the window's
