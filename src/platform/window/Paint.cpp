@@ -170,13 +170,9 @@ DcPtr GetDC(HWND hwnd) { return DcFor(hwnd, true, nullptr); }
 DcPtr GetWindowDC(HWND hwnd) { return DcFor(hwnd, false, nullptr); }
 
 void GdiFlush(bool wait) {
-    if (!wait) {
-        FlushSurfaces(true);
-        return;
-    }
-    // Flushing waits for early presents even when nothing is left to show.
-    FlushSurfaces();
-    CurrentDisplay().Flush();
+    // A waiting flush waits for early presents even when nothing is left to
+    // show (presenting something flushes already).
+    if (!FlushSurfaces(!wait) && wait) CurrentDisplay().Flush();
 }
 
 bool RefreshDC(HWND hwnd, Dc* dc) {
