@@ -3,7 +3,6 @@
 #include <camchip/camchip.h>
 
 #include <cstdio>
-#include <ctime>
 #include <kelvara/SupportManager.h>
 
 #include "capture/AppMessages.h"
@@ -16,6 +15,7 @@
 #include "files/FileMessages.h"
 #include "files/StateFile.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/os/CaptureName.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/res/Language.h"
 
@@ -77,12 +77,7 @@ void CCaptureGraph::ConnectCamera(plat::HWND window, IPreviewClient& client) {
             }
         }
     }
-    if (m_connected.load()) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        m_channel.SetCameraClock(local);
-    }
+    if (m_connected.load()) m_channel.SetCameraClock(plat::os::LocalTimeNow());
     PushStoredSettings(client);
 }
 

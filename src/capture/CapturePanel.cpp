@@ -22,6 +22,7 @@
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/ToolTip.h"
+#include "platform/os/CaptureName.h"
 #include "platform/os/ProgramStart.h"
 #include "platform/res/Language.h"
 #include "platform/window/MessageLoop.h"
@@ -96,12 +97,6 @@ CRawCapture& ApplicationRawCapture() {
 CCapturePanel::CCapturePanel() : m_font(GetIconTitleLogFont()) {}
 
 CCapturePanel::~CCapturePanel() = default;
-
-std::string CCapturePanel::CaptureFileName(const std::tm& localTime, const char* extension) {
-    char name[64];
-    if (std::strftime(name, sizeof name, "%y%m%d-%H%M%S", &localTime) == 0) return {};
-    return std::string(name) + extension;
-}
 
 bool CCapturePanel::Create(int x, int y, HWND parent, UINT id) {
     if (!GetSkinPicture("Interface\\Panel2Bk.png", m_background)) return false;
@@ -229,13 +224,7 @@ void CCapturePanel::ShowMessage(UINT stringId) {
     MessageBox(GetParent(GetSafeHwnd()), std::string(res::LoadString(stringId)).c_str(), APP_CAPTION, MB_OK);
 }
 
-std::tm CCapturePanel::LocalTime() const {
-    if (m_localTime) return m_localTime();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
+std::tm CCapturePanel::LocalTime() const { return m_localTime ? m_localTime() : os::LocalTimeNow(); }
 
 CStillCapture& CCapturePanel::Still() { return m_still ? *m_still : CStillCapture::Instance(); }
 
@@ -280,7 +269,7 @@ void CCapturePanel::ToggleStamp(int bit, UINT boxId) {
 // --- still and raw pictures ---------------------------------------------------
 
 std::string CCapturePanel::FetchPicture() {
-    const std::string name = CaptureFileName(LocalTime(), PICTURE_EXTENSION);
+    const std::string name = os::CaptureFileName(LocalTime(), PICTURE_EXTENSION);
     if (name.empty()) return {};
     CStillCapture& still = Still();
     std::string saved;

@@ -94,9 +94,6 @@ public:
     void SetSeriesClock(CSeriesTimer::Clock clock) { m_series = CSeriesTimer(std::move(clock)); }
     void SetLocalTimeSource(std::function<std::tm()> source) { m_localTime = std::move(source); }
 
-    // "%y%m%d-%H%M%S" with the extension (".JPG", ".BMP", ".AVI").
-    static std::string CaptureFileName(const std::tm& localTime, const char* extension);
-
 protected:
     bool OnCreate(const plat::CREATESTRUCT& cs) override;
     void OnDestroy() override;

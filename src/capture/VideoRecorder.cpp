@@ -14,7 +14,7 @@ namespace {
 
 constexpr plat::UINT IDS_INSUFFICIENT_DISK_SPACE = 61213;
 constexpr plat::UINT IDS_AVI_WRITE_ERROR = 61214;
-constexpr char FILE_NAME_FORMAT[] = "%y%m%d-%H%M%S.AVI";
+constexpr char FILE_EXTENSION[] = ".AVI";
 
 }  // namespace
 
@@ -23,13 +23,7 @@ bool CVideoRecorder::DiskSpaceOk() {
     return plat::os::GetDiskFreeSpaceEx(nullptr, &available, nullptr, nullptr) && available >= MIN_FREE_BYTES;
 }
 
-std::tm CVideoRecorder::LocalTime() const {
-    if (m_localTime) return m_localTime();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
+std::tm CVideoRecorder::LocalTime() const { return m_localTime ? m_localTime() : plat::os::LocalTimeNow(); }
 
 void CVideoRecorder::FailStart(plat::HWND owner, plat::UINT stringId) {
     // The panel goes back to idle, so a recording still running from an
@@ -44,9 +38,7 @@ void CVideoRecorder::Start(plat::HWND owner) {
         FailStart(owner, IDS_INSUFFICIENT_DISK_SPACE);
         return;
     }
-    const std::tm local = LocalTime();
-    char name[64];
-    std::strftime(name, sizeof name, FILE_NAME_FORMAT, &local);
+    const std::string name = plat::os::CaptureFileName(LocalTime(), FILE_EXTENSION);
     Stop();
 
     // The name is taken exclusively, so a recording started within the same

@@ -35,7 +35,6 @@ constexpr const char* NO_MEMORY_TEXT = "Insufficient Memory.";
 constexpr const char* INI_FILE_NAME = "USB_CAM.INI";
 constexpr const char* RAW_SIGNATURE = "RAWIMAGE";
 constexpr const char* BY_PRODUCTS[] = {"Rawdata10.bmp", "R_buf.bmp", "Gr_buf.bmp", "B_buf.bmp", "Gb_buf.bmp"};
-constexpr const char* FILE_NAME_FORMAT = "%y%m%d-%H%M%S.BMP";
 
 constexpr uint16_t PROCEDURE_RAW = 2;
 constexpr uint16_t RAW_QUERY = 0;
@@ -198,11 +197,7 @@ bool CRawCapture::ConvertRawFile(const std::string& bmpPath, int width, int heig
     return true;
 }
 
-std::string CRawCapture::FileName(const std::tm& localTime) {
-    char name[32];
-    if (std::strftime(name, sizeof name, FILE_NAME_FORMAT, &localTime) == 0) return {};
-    return name;
-}
+std::string CRawCapture::FileName(const std::tm& localTime) { return plat::os::CaptureFileName(localTime, ".BMP"); }
 
 std::string CRawCapture::CaptureForPanel(const std::tm& localTime, bool openAfterCapture) {
     const std::string name = FileName(localTime);

@@ -15,6 +15,7 @@
 #include "device/StillFixture.h"
 #include "platform/controls/ControlDefs.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/os/CaptureName.h"
 #include "platform/os/ProgramStart.h"
 
 using namespace capture_test;
@@ -452,7 +453,7 @@ TEST_F(CapturePanelTest, RecordAsksFirstThenLocksAndStopTellsTheMainWindow) {
 }
 
 TEST(CaptureFileNameTest, NamesFollowTheLocalTime) {
-    EXPECT_EQ(CCapturePanel::CaptureFileName(PanelTime(), ".JPG"), "090307-140509.JPG");
+    EXPECT_EQ(plat::os::CaptureFileName(PanelTime(), ".JPG"), "090307-140509.JPG");
     std::tm late = PanelTime();
     late.tm_year = 123;
     late.tm_mon = 11;
@@ -460,7 +461,7 @@ TEST(CaptureFileNameTest, NamesFollowTheLocalTime) {
     late.tm_hour = 23;
     late.tm_min = 59;
     late.tm_sec = 59;
-    EXPECT_EQ(CCapturePanel::CaptureFileName(late, ".AVI"), "231231-235959.AVI");
+    EXPECT_EQ(plat::os::CaptureFileName(late, ".AVI"), "231231-235959.AVI");
 }
 
 }  // namespace

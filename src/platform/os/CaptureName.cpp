@@ -8,6 +8,19 @@
 
 namespace plat::os {
 
+std::string CaptureFileName(const std::tm& localTime, const char* extension) {
+    char name[64];
+    if (std::strftime(name, sizeof name, "%y%m%d-%H%M%S", &localTime) == 0) return {};
+    return std::string(name) + extension;
+}
+
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 std::string CaptureNameVariant(const std::string& path, int n) {
     if (n <= 1) return path;
     const size_t slash = path.rfind('/');

@@ -5,11 +5,18 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 #include "platform/os/WholeFileWriter.h"
 
 namespace plat::os {
+
+// The name of a capture taken at `localTime`: "yymmdd-hhmmss" and the
+// extension (".JPG", ".BMP", ".AVI"); empty when the time cannot be written.
+std::string CaptureFileName(const std::tm& localTime, const char* extension);
+// The local time now, which names the captures.
+std::tm LocalTimeNow();
 
 // How many names are tried before giving up (EEXIST).
 constexpr int CAPTURE_NAME_TRIES = 10000;
