@@ -96,21 +96,21 @@ std::string FileUri(const std::string& path) {
     return result;
 }
 
+std::string CheckMediaFile(const std::string& path, std::string& uri) {
+    struct stat st{};
+    if (!StartGStreamer()) return "GStreamer does not start";
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "no such file";
+    if (st.st_size == 0) return "empty file";
+    uri = FileUri(path);
+    return uri.empty() ? "not a file name" : "";
+}
+
 Pipeline::~Pipeline() { Close(); }
 
 bool Pipeline::Open(const std::string& path, const Target& target, std::string* reason) {
     Close();
-    std::string why;
-    struct stat st{};
-    if (!StartGStreamer()) {
-        why = "GStreamer does not start";
-    } else if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "no such file";
-    } else if (st.st_size == 0) {
-        why = "empty file";
-    }
-    const std::string uri = why.empty() ? FileUri(path) : std::string();
-    if (why.empty() && uri.empty()) why = "not a file name";
+    std::string uri;
+    std::string why = CheckMediaFile(path, uri);
     if (why.empty()) {
         m_target = target;
         m_playbin = gst_element_factory_make("playbin", nullptr);

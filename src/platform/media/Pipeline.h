@@ -29,6 +29,10 @@ GstElement* MakeAudioSink();
 // A file URI for a path (relative ones against the current directory);
 // empty when the path cannot be one.
 std::string FileUri(const std::string& path);
+// Why `path` cannot be played, found before GStreamer opens it ("GStreamer
+// does not start", "no such file", "empty file", "not a file name"); empty,
+// with `uri` set, when it may be.
+std::string CheckMediaFile(const std::string& path, std::string& uri);
 
 class Pipeline {
 public:

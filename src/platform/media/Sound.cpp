@@ -1,7 +1,5 @@
 #include "platform/media/Sound.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -42,12 +40,8 @@ public:
 private:
     // Empty when the sound plays, else why not.
     std::string Start(const char* path) {
-        struct stat st{};
-        if (!StartGStreamer()) return "GStreamer does not start";
-        if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return "no such file";
-        if (st.st_size == 0) return "empty file";
-        const std::string uri = FileUri(path);
-        if (uri.empty()) return "not a file name";
+        std::string uri;
+        if (std::string why = CheckMediaFile(path, uri); !why.empty()) return why;
         m_playbin = gst_element_factory_make("playbin", nullptr);
         if (!m_playbin) return "GStreamer has no playbin";
         g_object_set(G_OBJECT(m_playbin), "uri", uri.c_str(), "audio-sink", MakeAudioSink(), "video-sink",
